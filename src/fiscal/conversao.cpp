@@ -1,0 +1,1 @@
+#include "fiscal/conversao.h"
