@@ -20,10 +20,10 @@ constexpr long long kMsPerDay = 86'400'000;
 }  // namespace
 
 bool DateTime::IsValidDate(int year, int month, int day) {
-  if (year < 1 || year > 9999) return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
   const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                            std::chrono::day{static_cast<unsigned>(day)}};
-  return month >= 1 && month <= 12 && day >= 1 && ymd.ok();
+  return ymd.ok();
 }
 
 bool DateTime::IsValidTime(int hour, int minute, int second, int millisecond) {

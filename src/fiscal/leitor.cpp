@@ -1,1 +1,544 @@
 #include "fiscal/leitor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "base/errors.h"
+#include "base/format_settings.h"
+#include "base/text_encoding.h"
+
+namespace ruz::fiscal {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Blanks and control characters, the ones trimming removes.
+bool EhBranco(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view Aparar(std::string_view s) {
+  while (!s.empty() && EhBranco(s.front())) s.remove_prefix(1);
+  while (!s.empty() && EhBranco(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view AparaFinal(std::string_view s) {
+  while (!s.empty() && EhBranco(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Upper case for the letters a to z only, so that every other byte keeps its place and value.
+char Maiuscula(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string Maiusculas(std::string_view s) {
+  std::string r(s);
+  std::transform(r.begin(), r.end(), r.begin(), Maiuscula);
+  return r;
+}
+
+std::string Junta(std::string_view a, std::string_view b, std::string_view c) {
+  std::string r;
+  r.reserve(a.size() + b.size() + c.size());
+  r.append(a).append(b).append(c);
+  return r;
+}
+
+// First occurrence of `agulha` at or after `de`; an empty needle is never found.
+std::size_t Pos(std::string_view agulha, std::string_view texto, std::size_t de = 0) {
+  return agulha.empty() ? npos : texto.find(agulha, de);
+}
+
+// First occurrence of `agulha` (already upper-cased) in `texto` compared as if `texto` were
+// upper-cased too. Every needle used here starts with "<", so candidates are found with find.
+std::size_t PosSemCaixa(std::string_view agulha, std::string_view texto) {
+  if (agulha.empty() || agulha.size() > texto.size()) return npos;
+  const std::size_t ultimo = texto.size() - agulha.size();
+  const char primeiro = agulha.front();
+  const bool primeiroEhLetra = primeiro >= 'A' && primeiro <= 'Z';
+  for (std::size_t i = 0; i <= ultimo; ++i) {
+    if (!primeiroEhLetra) {
+      i = texto.find(primeiro, i);
+      if (i == npos || i > ultimo) return npos;
+    } else if (Maiuscula(texto[i]) != primeiro) {
+      continue;
+    }
+    std::size_t k = 1;
+    while (k < agulha.size() && Maiuscula(texto[i + k]) == agulha[k]) ++k;
+    if (k == agulha.size()) return i;
+  }
+  return npos;
+}
+
+// Every occurrence of `de` replaced by `por`, left to right, without looking again at the
+// replaced text.
+std::string TrocaTodos(std::string_view texto, std::string_view de, std::string_view por) {
+  std::string r;
+  r.reserve(texto.size());
+  std::size_t inicio = 0;
+  for (std::size_t p = texto.find(de); p != npos; p = texto.find(de, inicio)) {
+    r.append(texto.substr(inicio, p - inicio)).append(por);
+    inicio = p + de.size();
+  }
+  r.append(texto.substr(inicio));
+  return r;
+}
+
+std::string ParaMensagem(std::string_view texto8) {
+  return base::Win1252ToUtf8(texto8);
+}
+
+int HexToInt(std::string_view hex) {
+  int valor = 0;
+  const auto [fim, erro] = std::from_chars(hex.data(), hex.data() + hex.size(), valor, 16);
+  if (hex.empty() || erro != std::errc() || fim != hex.data() + hex.size() || hex.front() == '-') {
+    throw base::ConversionError("\"" + ParaMensagem(hex) +
+                                "\" não é um valor hexadecimal válido. Verifique o arquivo XML.");
+  }
+  return valor;
+}
+
+// A decimal integer as the date and time pieces are written: blanks before it, an optional
+// sign, at least one digit and nothing else.
+int PecaInteira(std::string_view peca) {
+  std::string_view s = peca;
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
+  int valor = 0;
+  const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), valor);
+  if (s.empty() || erro != std::errc() || fim != s.data() + s.size()) {
+    throw base::ConversionError("'" + ParaMensagem(peca) + "' não é um valor inteiro válido");
+  }
+  return valor;
+}
+
+// The piece of `s` from 1-based character `inicio`, at most `tamanho` characters.
+int Peca(std::string_view s, std::size_t inicio, std::size_t tamanho) {
+  return PecaInteira(inicio > s.size() ? std::string_view() : s.substr(inicio - 1, tamanho));
+}
+
+base::DateTime ConverteDataHora(TfcTipoCampo tipo, std::string_view s) {
+  using enum TfcTipoCampo;
+  using base::DateTime;
+  switch (tipo) {
+    case tcDat:
+      return DateTime::FromDate(Peca(s, 1, 4), Peca(s, 6, 2), Peca(s, 9, 2));
+    case tcDatHor:
+      return DateTime::FromParts({Peca(s, 1, 4), Peca(s, 6, 2), Peca(s, 9, 2), Peca(s, 12, 2),
+                                  Peca(s, 15, 2), Peca(s, 18, 2), 0});
+    case tcHor:
+      return DateTime::FromTime(Peca(s, 1, 2), Peca(s, 4, 2), Peca(s, 7, 2));
+    case tcDatCFe:
+      return DateTime::FromDate(Peca(s, 1, 4), Peca(s, 5, 2), Peca(s, 7, 2));
+    case tcHorCFe:
+      return DateTime::FromTime(Peca(s, 1, 2), Peca(s, 3, 2), Peca(s, 5, 2));
+    case tcDatVcto:
+      return DateTime::FromDate(Peca(s, 7, 4), Peca(s, 4, 2), Peca(s, 1, 2));
+    default:
+      throw std::logic_error("tipo de campo sem data nem hora");
+  }
+}
+
+// The integer of a tcInt field: its digits only; 0 when there are none or they do not fit.
+int InteiroDosDigitos(std::string_view conteudo) {
+  const std::string digitos = SomenteNumeros(conteudo);
+  int valor = 0;
+  const auto [fim, erro] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), valor);
+  return (erro == std::errc() && fim == digitos.data() + digitos.size()) ? valor : 0;
+}
+
+// Lines end at CR LF, a lone CR or a lone LF; a NUL ends the text. Each line is given back
+// followed by CR LF.
+std::u32string ReuneLinhas(std::u32string_view texto) {
+  std::u32string r;
+  r.reserve(texto.size() + texto.size() / 16);
+  std::size_t i = 0;
+  while (i < texto.size() && texto[i] != U'\0') {
+    const std::size_t inicio = i;
+    while (i < texto.size() && texto[i] != U'\r' && texto[i] != U'\n' && texto[i] != U'\0') ++i;
+    r.append(texto.substr(inicio, i - inicio)).append(U"\r\n");
+    if (i < texto.size() && texto[i] == U'\r') ++i;
+    if (i < texto.size() && texto[i] == U'\n') ++i;
+  }
+  return r;
+}
+
+std::u32string Decodifica(std::string_view bytes) {
+  const base::ByteOrderMark marca = base::DetectByteOrderMark(bytes);
+  const std::string_view corpo = bytes.substr(base::ByteOrderMarkSize(marca));
+  switch (marca) {
+    case base::ByteOrderMark::kUtf8:
+      return base::DecodeUtf8(corpo);
+    case base::ByteOrderMark::kUtf16LittleEndian:
+      return base::DecodeUtf16(corpo, false);
+    case base::ByteOrderMark::kUtf16BigEndian:
+      return base::DecodeUtf16(corpo, true);
+    case base::ByteOrderMark::kNone:
+      break;
+  }
+  return base::DecodeWin1252(corpo);
+}
+
+[[noreturn]] void FalhaAoLer(const std::filesystem::path& caminho, int codigo) {
+  std::error_code ec;
+  std::filesystem::path completo = std::filesystem::absolute(caminho, ec);
+  if (ec) completo = caminho;
+  throw std::runtime_error("Não foi possível ler o arquivo \"" +
+                           completo.lexically_normal().string() +
+                           "\": " + std::generic_category().message(codigo) +
+                           ". Verifique se o arquivo existe e se pode ser lido.");
+}
+
+std::string LeBytes(const std::filesystem::path& caminho) {
+  struct Fecha {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  const std::unique_ptr<std::FILE, Fecha> arquivo(std::fopen(caminho.c_str(), "rb"));
+  if (!arquivo) FalhaAoLer(caminho, errno);
+  std::string bytes;
+  char bloco[1 << 16];
+  std::size_t lidos = 0;
+  while ((lidos = std::fread(bloco, 1, sizeof bloco, arquivo.get())) > 0)
+    bytes.append(bloco, lidos);
+  if (std::ferror(arquivo.get())) FalhaAoLer(caminho, errno);
+  return bytes;
+}
+
+}  // namespace
+
+// ---- TValorCampo ----
+
+std::string TValorCampo::AsString() const {
+  switch (tipo()) {
+    case Tipo::kTexto:
+      return std::get<std::string>(valor_);
+    case Tipo::kInteiro:
+      return std::to_string(std::get<int>(valor_));
+    case Tipo::kDecimal:
+      return base::FormatGeneral(std::get<double>(valor_), ',');
+    case Tipo::kDataHora:
+      break;
+  }
+  const base::DateTime valor = std::get<base::DateTime>(valor_);
+  const base::FormatSettings formato = base::FormatSettings::BrazilianPortuguese();
+  std::string r = base::FormatShortDate(valor, formato);
+  if (valor.TimePart().Days() != 0) r += " " + base::FormatLongTime(valor, formato);
+  return r;
+}
+
+int TValorCampo::AsInteger() const {
+  if (tipo() == Tipo::kInteiro) return std::get<int>(valor_);
+  if (tipo() == Tipo::kTexto) {
+    const std::string& texto = std::get<std::string>(valor_);
+    std::string_view s = Aparar(texto);
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
+    int valor = 0;
+    const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), valor);
+    if (s.empty() || erro != std::errc() || fim != s.data() + s.size()) {
+      throw base::ConversionError("'" + ParaMensagem(texto) + "' não é um valor inteiro válido");
+    }
+    return valor;
+  }
+  const double arredondado = std::nearbyint(AsDouble());
+  if (!(arredondado >= std::numeric_limits<int>::min() &&
+        arredondado <= std::numeric_limits<int>::max())) {
+    throw base::ConversionError("O valor " + AsString() + " não cabe em um número inteiro.");
+  }
+  return static_cast<int>(arredondado);
+}
+
+double TValorCampo::AsDouble() const {
+  switch (tipo()) {
+    case Tipo::kTexto:
+      return StringToFloat(std::get<std::string>(valor_));
+    case Tipo::kInteiro:
+      return std::get<int>(valor_);
+    case Tipo::kDecimal:
+      return std::get<double>(valor_);
+    case Tipo::kDataHora:
+      break;
+  }
+  return std::get<base::DateTime>(valor_).Days();
+}
+
+base::Currency TValorCampo::AsCurrency() const {
+  return base::Currency::FromDouble(AsDouble());
+}
+
+base::DateTime TValorCampo::AsDateTime() const {
+  switch (tipo()) {
+    case Tipo::kTexto:
+      break;
+    case Tipo::kInteiro:
+      return base::DateTime(std::get<int>(valor_));
+    case Tipo::kDecimal:
+      return base::DateTime(std::get<double>(valor_));
+    case Tipo::kDataHora:
+      return std::get<base::DateTime>(valor_);
+  }
+  const std::string& texto = std::get<std::string>(valor_);
+  const auto data =
+      base::ParseShortDate(base::Win1252ToUtf8(texto), base::FormatSettings::BrazilianPortuguese());
+  if (!data) throw base::ConversionError("'" + ParaMensagem(texto) + "' não é uma data válida");
+  return *data;
+}
+
+// ---- TLeitor ----
+
+std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_view TagFim,
+                             int item) {
+  if (nivel < 1 || nivel >= kNiveis) {
+    throw std::out_of_range("Nível de grupo " + std::to_string(nivel) +
+                            " fora do intervalo de 1 a 9.");
+  }
+  const std::string_view inicioTag = Aparar(TagInicio);
+  std::string_view fimTag = Aparar(TagFim);
+  if (fimTag.empty()) fimTag = inicioTag;
+  const std::size_t L = fimTag.size();
+  const std::string fechamento = Junta("</", fimTag, ">");
+  const std::string fechamentoComPrefixo = Junta("</", fimTag, ":");
+  const auto posFechamento = [&](std::string_view t) {
+    const std::size_t j = t.find(fechamento);
+    return j != npos ? j : t.find(fechamentoComPrefixo);
+  };
+
+  std::string_view t = nivel == 1 ? std::string_view(Arquivo) : std::string_view(FNivel[nivel - 1]);
+  Grupo.clear();
+
+  // Skip the earlier occurrences: after each closing tag, or L + 2 characters when there is
+  // none (an empty text stays empty, so the loop may stop there).
+  for (int k = 1; k < item && !t.empty(); ++k) {
+    const std::size_t p = t.find(fechamento);
+    t.remove_prefix(std::min(p == npos ? L + 2 : p + L + 3, t.size()));
+  }
+
+  // Search only up to one character past the first closing tag (L + 3 characters without one).
+  const std::size_t limite = posFechamento(t);
+  t = t.substr(0, limite == npos ? L + 3 : limite + L + 4);
+
+  std::size_t s = t.find(Junta("<", inicioTag, ">"));
+  if (s == npos) s = t.find(Junta("<", inicioTag, " "));
+  if (s == npos) s = t.find(Junta("<", inicioTag, ":"));
+  if (s == npos) return {};
+  t.remove_prefix(s);
+
+  // Up to the closing tag's ">" (the first L + 2 characters without one).
+  const std::size_t j = posFechamento(t);
+  std::string resultado(AparaFinal(t.substr(0, j == npos ? L + 2 : j + L + 3)));
+  FNivel[nivel] = resultado;
+  Grupo = resultado;
+  return resultado;
+}
+
+TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
+                            std::string_view TAGparada) const {
+  using enum TfcTipoCampo;
+  const std::string tag = Maiusculas(Aparar(TAG));
+  const std::string abertura = Junta("<", tag, ">");
+  const std::size_t b = PosSemCaixa(abertura, Grupo);
+  std::size_t c = b;
+  if (const std::string_view parada = Aparar(TAGparada); !parada.empty()) {
+    const std::size_t p = PosSemCaixa(Junta("<", Maiusculas(parada), ">"), Grupo);
+    if (p != npos) c = p;
+  }
+
+  std::string_view conteudo;
+  if (b != npos && c >= b) {
+    const std::size_t inicio = b + abertura.size();
+    // The first closing tag of the whole group, even when it comes before the start tag.
+    const std::size_t fim = PosSemCaixa(Junta("</", tag, ">"), Grupo);
+    if (fim != npos && fim > inicio) {
+      conteudo = Aparar(std::string_view(Grupo).substr(inicio, fim - inicio));
+    }
+  }
+
+  switch (Tipo) {
+    case tcStr:
+      return TValorCampo(conteudo.empty() ? std::string() : ReverterFiltroTextoXML(conteudo));
+    case tcEsp:
+      return TValorCampo(std::string(conteudo));
+    case tcInt:
+    case tcDat:
+    case tcDatHor:
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe10:
+    case tcHor:
+    case tcDe6:
+    case tcDatCFe:
+    case tcHorCFe:
+    case tcDatVcto:
+      break;
+    default:
+      throw base::ConversionError("Tag <" + ParaMensagem(tag) + "> com conteúdo inválido. " +
+                                  ParaMensagem(conteudo));
+  }
+  if (conteudo.empty()) return TValorCampo(0);
+
+  switch (Tipo) {
+    case tcInt:
+      return TValorCampo(InteiroDosDigitos(conteudo));
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe6:
+    case tcDe10:
+      return TValorCampo(StringToFloatDef(conteudo, 0));
+    default:
+      break;
+  }
+  try {
+    return TValorCampo(ConverteDataHora(Tipo, conteudo));
+  } catch (const base::ConversionError&) {
+    throw base::ConversionError("Tag <" + ParaMensagem(tag) + "> com data ou hora inválida: \"" +
+                                ParaMensagem(conteudo) + "\". Verifique o arquivo XML.");
+  }
+}
+
+std::string TLeitor::rCampoCNPJCPF(std::string_view TAGparada) const {
+  std::string cnpj = rCampo(TfcTipoCampo::tcStr, "CNPJ", TAGparada).AsString();
+  if (!Aparar(cnpj).empty()) return cnpj;
+  return rCampo(TfcTipoCampo::tcStr, "CPF", TAGparada).AsString();
+}
+
+TValorCampo TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) const {
+  const std::string_view atributo = Aparar(Atributo);
+  const std::string_view tag = Aparar(Tag);
+  const std::string_view grupo = Grupo;
+
+  // Look for the attribute at or after the first mention of the tag, unless it already comes
+  // after it.
+  const std::size_t pt = Pos(tag, grupo);
+  std::size_t pa = Pos(atributo, grupo);
+  if (pt != npos && (pa == npos || pt > pa)) pa = Pos(atributo, grupo, pt);
+  if (pa == npos) return TValorCampo(std::string());
+
+  std::string_view v = Aparar(grupo.substr(pa + atributo.size()));
+  const std::size_t aspas = v.find('"');
+  const std::size_t apostrofo = v.find('\'');
+  char aspa = '"';
+  std::size_t abre = aspas;
+  if (apostrofo != npos && (aspas == npos || apostrofo < aspas)) {
+    aspa = '\'';
+    abre = apostrofo;
+  }
+  if (abre == npos) return TValorCampo(std::string());
+
+  v = Aparar(v.substr(abre + 1));
+  const std::size_t fecha = v.find(aspa);
+  if (fecha == npos || fecha == 0) return TValorCampo(std::string());
+  return TValorCampo(ReverterFiltroTextoXML(v.substr(0, fecha)));
+}
+
+bool TLeitor::CarregarArquivo(const std::filesystem::path& CaminhoArquivo) {
+  const std::string bytes = LeBytes(CaminhoArquivo);
+  Arquivo = base::EncodeWin1252(ReuneLinhas(Decodifica(bytes)), '?');
+  return true;
+}
+
+bool TLeitor::CarregarArquivo(std::istream& Stream) {
+  Arquivo.assign(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// ---- Free functions ----
+
+std::string ReverterFiltroTextoXML(std::string_view texto) {
+  std::string s = TrocaTodos(texto, "&amp;", "&");
+  s = TrocaTodos(s, "&lt;", "<");
+  s = TrocaTodos(s, "&gt;", ">");
+  s = TrocaTodos(s, "&quot;", "\"");
+  s = TrocaTodos(s, "&#39;", "'");
+
+  // Each pass replaces every copy of the leftmost hex reference. The replacement is always
+  // shorter than the reference, so the loop ends. Text before the reference holds no "&#x",
+  // so a new one can only start at most two characters before it.
+  static constexpr std::string_view kHex = "&#x";
+  for (std::size_t p = s.find(kHex); p != npos; p = s.find(kHex, p >= 2 ? p - 2 : 0)) {
+    const std::size_t pontoVirgula = s.find(';', p);
+    const std::string referencia = s.substr(p, pontoVirgula == npos ? npos : pontoVirgula + 1 - p);
+    const std::string digitos = TrocaTodos(TrocaTodos(referencia, kHex, ""), ";", "");
+    s = s.substr(0, p) + TrocaTodos(std::string_view(s).substr(p), referencia, HexToAscii(digitos));
+  }
+  return std::string(Aparar(s));
+}
+
+std::string HexToAscii(std::string_view hex) {
+  std::string r;
+  r.reserve(hex.size() / 2 + 1);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    r += static_cast<char>(HexToInt(hex.substr(i, 2)));
+  }
+  return r;
+}
+
+double StringToFloat(std::string_view texto) {
+  std::string s(Aparar(texto));
+  std::replace(s.begin(), s.end(), ',', '.');
+  // Sign, digits with at most one decimal point (at least one digit), optional exponent.
+  std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  const std::size_t inicioNumero = (i == 1 && s[0] == '+') ? 1 : 0;
+  bool digito = false;
+  bool ponto = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] >= '0' && s[i] <= '9') {
+      digito = true;
+    } else if (s[i] == '.' && !ponto) {
+      ponto = true;
+    } else {
+      break;
+    }
+  }
+  bool valido = digito;
+  if (valido && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t inicioExpoente = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    valido = i > inicioExpoente;
+  }
+  double valor = 0;
+  if (valido && i == s.size()) {
+    const char* fim = s.data() + s.size();
+    const auto [lido, erro] =
+        std::from_chars(s.data() + inicioNumero, fim, valor, std::chars_format::general);
+    if (erro == std::errc() && lido == fim) return valor;
+  }
+  throw base::ConversionError("'" + ParaMensagem(Aparar(texto)) +
+                              "' não é um valor de ponto flutuante válido");
+}
+
+double StringToFloatDef(std::string_view texto, double padrao) {
+  if (texto.empty()) return padrao;
+  try {
+    return StringToFloat(texto);
+  } catch (const base::ConversionError&) {
+    return padrao;
+  }
+}
+
+std::string SomenteNumeros(std::string_view texto) {
+  std::string r;
+  std::copy_if(texto.begin(), texto.end(), std::back_inserter(r),
+               [](char c) { return c >= '0' && c <= '9'; });
+  return r;
+}
+
+std::size_t PosLast(std::string_view SubStr, std::string_view S) {
+  if (SubStr.empty()) return 0;
+  const std::size_t p = S.rfind(SubStr);
+  return p == npos ? 0 : p + 1;
+}
+
+}  // namespace ruz::fiscal

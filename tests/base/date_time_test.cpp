@@ -31,6 +31,7 @@ TEST(DateTime, DecodeRoundTripsDatesAndTimes) {
 TEST(DateTime, InvalidPartsFailWithConversionError) {
   EXPECT_THROW(DateTime::FromDate(2023, 2, 29), ConversionError);
   EXPECT_THROW(DateTime::FromDate(2023, 13, 1), ConversionError);
+  EXPECT_THROW(DateTime::FromDate(2023, 1, 257), ConversionError);  // past the 8-bit day field
   EXPECT_THROW(DateTime::FromDate(0, 1, 1), ConversionError);
   EXPECT_THROW(DateTime::FromTime(24, 0, 0), ConversionError);
   EXPECT_THROW(DateTime::FromTime(10, 60, 0), ConversionError);
