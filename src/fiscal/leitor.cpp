@@ -1,5 +1,7 @@
 #include "fiscal/leitor.h"
 
+#include "fiscal/arquivo_texto.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -157,61 +159,18 @@ int InteiroDosDigitos(std::string_view conteudo) {
   return (erro == std::errc() && fim == digitos.data() + digitos.size()) ? valor : 0;
 }
 
-// Lines end at CR LF, a lone CR or a lone LF; a NUL ends the text. Each line is given back
-// followed by CR LF.
-std::u32string ReuneLinhas(std::u32string_view texto) {
-  std::u32string r;
-  r.reserve(texto.size() + texto.size() / 16);
-  std::size_t i = 0;
-  while (i < texto.size() && texto[i] != U'\0') {
-    const std::size_t inicio = i;
-    while (i < texto.size() && texto[i] != U'\r' && texto[i] != U'\n' && texto[i] != U'\0') ++i;
-    r.append(texto.substr(inicio, i - inicio)).append(U"\r\n");
-    if (i < texto.size() && texto[i] == U'\r') ++i;
-    if (i < texto.size() && texto[i] == U'\n') ++i;
+// The first start tag of `nome` followed by white space, i.e. one that carries attributes.
+// Besides the blank, a tab or a line break may follow the name: documents written with one
+// attribute per line are valid XML and must be found too.
+std::size_t PosTagComAtributos(std::string_view texto, std::string_view nome) {
+  const std::string abertura = Junta("<", nome, "");
+  for (std::size_t p = texto.find(abertura); p != npos; p = texto.find(abertura, p + 1)) {
+    const std::size_t depois = p + abertura.size();
+    if (depois < texto.size() && std::string_view(" \t\r\n").find(texto[depois]) != npos) {
+      return p;
+    }
   }
-  return r;
-}
-
-std::u32string Decodifica(std::string_view bytes) {
-  const base::ByteOrderMark marca = base::DetectByteOrderMark(bytes);
-  const std::string_view corpo = bytes.substr(base::ByteOrderMarkSize(marca));
-  switch (marca) {
-    case base::ByteOrderMark::kUtf8:
-      return base::DecodeUtf8(corpo);
-    case base::ByteOrderMark::kUtf16LittleEndian:
-      return base::DecodeUtf16(corpo, false);
-    case base::ByteOrderMark::kUtf16BigEndian:
-      return base::DecodeUtf16(corpo, true);
-    case base::ByteOrderMark::kNone:
-      break;
-  }
-  return base::DecodeWin1252(corpo);
-}
-
-[[noreturn]] void FalhaAoLer(const std::filesystem::path& caminho, int codigo) {
-  std::error_code ec;
-  std::filesystem::path completo = std::filesystem::absolute(caminho, ec);
-  if (ec) completo = caminho;
-  throw std::runtime_error("Não foi possível ler o arquivo \"" +
-                           completo.lexically_normal().string() +
-                           "\": " + std::generic_category().message(codigo) +
-                           ". Verifique se o arquivo existe e se pode ser lido.");
-}
-
-std::string LeBytes(const std::filesystem::path& caminho) {
-  struct Fecha {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  const std::unique_ptr<std::FILE, Fecha> arquivo(std::fopen(caminho.c_str(), "rb"));
-  if (!arquivo) FalhaAoLer(caminho, errno);
-  std::string bytes;
-  char bloco[1 << 16];
-  std::size_t lidos = 0;
-  while ((lidos = std::fread(bloco, 1, sizeof bloco, arquivo.get())) > 0)
-    bytes.append(bloco, lidos);
-  if (std::ferror(arquivo.get())) FalhaAoLer(caminho, errno);
-  return bytes;
+  return npos;
 }
 
 }  // namespace
@@ -327,7 +286,7 @@ std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_
   t = t.substr(0, limite == npos ? L + 3 : limite + L + 4);
 
   std::size_t s = t.find(Junta("<", inicioTag, ">"));
-  if (s == npos) s = t.find(Junta("<", inicioTag, " "));
+  if (s == npos) s = PosTagComAtributos(t, inicioTag);
   if (s == npos) s = t.find(Junta("<", inicioTag, ":"));
   if (s == npos) return {};
   t.remove_prefix(s);
@@ -442,8 +401,7 @@ TValorCampo TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) 
 }
 
 bool TLeitor::CarregarArquivo(const std::filesystem::path& CaminhoArquivo) {
-  const std::string bytes = LeBytes(CaminhoArquivo);
-  Arquivo = base::EncodeWin1252(ReuneLinhas(Decodifica(bytes)), '?');
+  Arquivo = LerArquivoTexto(CaminhoArquivo.string());
   return true;
 }
 

@@ -71,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "<ide><nNF>1</nNF></ide>"},
         CasoExtracao{"InicioComAtributos", "<ide xmlns=\"http://x\"><a>1</a></ide>", "ide", "", 1,
                      "<ide xmlns=\"http://x\"><a>1</a></ide>"},
+        // Attributes may start on the next line or after a tab.
+        CasoExtracao{"AtributosNaLinhaSeguinte", "<infCFe\r\n versao=\"0.07\"><a>1</a></infCFe>",
+                     "infCFe", "", 1, "<infCFe\r\n versao=\"0.07\"><a>1</a></infCFe>"},
+        CasoExtracao{"AtributosDepoisDeTab", "<ide\tx=\"1\"><a>1</a></ide>", "ide", "", 1,
+                     "<ide\tx=\"1\"><a>1</a></ide>"},
+        CasoExtracao{"NomeMaisLongoNaoServe", "<idea x=\"1\"><a>1</a></ide>", "ide", "", 1, ""},
         CasoExtracao{"AutoFechadoNaoEncontrado", "<x><ide/></x>", "ide", "", 1, ""},
         CasoExtracao{"ComPrefixoNaoEncontrado", "<nfe:ide><a>1</a></nfe:ide>", "ide", "", 1, ""},
         CasoExtracao{"CaixaDiferenteNaoEncontrada", "<IDE><a>1</a></IDE>", "ide", "", 1, ""},
@@ -414,7 +420,7 @@ TEST_F(CarregarArquivoTest, ArquivoInexistenteFalhaComOCaminho) {
   } catch (const std::runtime_error& erro) {
     const std::string mensagem = erro.what();
     EXPECT_NE(mensagem.find(caminho.string()), std::string::npos) << mensagem;
-    EXPECT_NE(mensagem.find("No such file"), std::string::npos) << mensagem;
+    EXPECT_NE(mensagem.find("o arquivo não existe"), std::string::npos) << mensagem;
   }
   EXPECT_EQ(leitor.Arquivo, "antigo");
 }

@@ -1,0 +1,135 @@
+#include "db/firebird.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+#include "base/errors.h"
+#include "db/credentials.h"
+#include "support/test_database.h"
+
+namespace ruz::db {
+namespace {
+
+TEST(TranslateNamedParameters, ReplacesNamesOutsideLiteralsQuotedNamesAndComments) {
+  struct Case {
+    const char* sql;
+    const char* translated;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"WHERE A = :a AND B = :B_2", "WHERE A = ? AND B = ?", {"A", "B_2"}},
+      {"X = :N OR Y = :n", "X = ? OR Y = ?", {"N", "N"}},
+      {"X = ':N' || 'it''s :M'", "X = ':N' || 'it''s :M'", {}},
+      {"SELECT \"a:B\" FROM T", "SELECT \"a:B\" FROM T", {}},
+      {"X = 1 -- :C\nAND Y = :D", "X = 1 -- :C\nAND Y = ?", {"D"}},
+      {"X /* :E */ = :F", "X /* :E */ = ?", {"F"}},
+      {"X = :1 OR Y = 'open :G", "X = :1 OR Y = 'open :G", {}},
+  };
+  for (const Case& c : cases) {
+    const TranslatedSql result = TranslateNamedParameters(c.sql);
+    EXPECT_EQ(result.sql, c.translated) << c.sql;
+    EXPECT_EQ(result.names, c.names) << c.sql;
+  }
+}
+
+TEST(CarregarCredenciais, EnvironmentThenSettingsFileThenDefaults) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("ruz-credentials-" + std::to_string(::getpid()) + ".conf");
+  std::ofstream(file) << "# database login\n db_user = LOJA \r\ndb_password=s3cr=t\nother=1\n";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::filesystem::path settings;
+    Credentials expected;
+  } cases[] = {
+      {"defaults", {}, "", {"SYSDBA", "tidewater"}},
+      {"missing file", {}, file.string() + ".none", {"SYSDBA", "tidewater"}},
+      {"settings file", {}, file, {"LOJA", "s3cr=t"}},
+      {"environment first",
+       {{"RUZIREDAZO_DB_USER", "ENVUSER"}, {"RUZIREDAZO_DB_PASSWORD", "envpass"}},
+       file,
+       {"ENVUSER", "envpass"}},
+      {"each on its own", {{"RUZIREDAZO_DB_PASSWORD", "envpass"}}, "", {"SYSDBA", "envpass"}},
+      {"empty is unset", {{"RUZIREDAZO_DB_USER", ""}}, file, {"LOJA", "s3cr=t"}},
+  };
+  for (const Case& c : cases) {
+    const Credentials result = CarregarCredenciais(
+        [&](const char* name) -> std::optional<std::string> {
+          auto it = c.environment.find(name);
+          if (it == c.environment.end()) return std::nullopt;
+          return it->second;
+        },
+        c.settings);
+    EXPECT_EQ(result.user, c.expected.user) << c.name;
+    EXPECT_EQ(result.password, c.expected.password) << c.name;
+  }
+  std::filesystem::remove(file);
+}
+
+// The write path that test and demo databases are built with.
+class StatementTest : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Dialects, StatementTest, ::testing::Values(1, 3),
+                         [](const auto& info) { return "Dialect" + std::to_string(info.param); });
+
+TEST_P(StatementTest, ParametersConvertToTheColumnsTypesAndBack) {
+  testing::TestDatabase database(GetParam(), "statement");
+  database.Finish();
+  Attachment attachment = Attachment::Attach(database.ConnectionName(), testing::TestCredentials());
+  EXPECT_EQ(attachment.Dialect(), GetParam());
+  try {
+    Attachment::Attach(database.File().string() + ".missing", testing::TestCredentials());
+    ADD_FAILURE() << "attached to a file that does not exist";
+  } catch (const DatabaseError& error) {
+    EXPECT_EQ(error.GdsCode(), 335544344) << error.what();  // I/O error
+  }
+  Transaction t = attachment.StartTransaction(TransactionOptions::ReadWrite());
+  attachment.Execute(t, "INSERT INTO CADLOJA (LOJ_CODIGO, LOJ_CRT) VALUES (1, 1)");
+  {
+    Statement insert = attachment.Prepare(
+        t,
+        "INSERT INTO VENDA (LOJ_CODIGO, CAI_DATA, VEN_CONTROLE, VEN_VLRTOTAL, VEN_OPERADOR) "
+        "VALUES (:LOJ, :DIA, :CONTROLE, :TOTAL, :OPERADOR)");
+    EXPECT_EQ(insert.ParameterNames(),
+              (std::vector<std::string>{"LOJ", "DIA", "CONTROLE", "TOTAL", "OPERADOR"}));
+    insert.SetInteger("loj", 1);
+    insert.SetDateTime("DIA", base::DateTime::FromParts({2016, 3, 7, 10, 30, 15, 0}));
+    insert.SetInteger("CONTROLE", 1);
+    insert.SetCurrency("TOTAL", *base::Currency::FromDecimalText("19.99"));
+    insert.SetText("OPERADOR", "Jo\xC3\xA3o");
+    insert.Execute(t);
+    // Text too long for its column, and a name the statement does not have.
+    insert.SetInteger("CONTROLE", 2);
+    insert.SetText("OPERADOR", std::string(21, 'x'));
+    EXPECT_THROW(insert.Execute(t), DatabaseError);
+    EXPECT_THROW(insert.SetInteger("NOPE", 1), DatabaseError);
+    insert.SetNull("OPERADOR");
+    insert.SetDouble("TOTAL", 0.5);
+    insert.Execute(t);
+  }
+  Statement select =
+      attachment.Prepare(t,
+                         "SELECT VEN_CONTROLE, CAI_DATA, VEN_VLRTOTAL, VEN_OPERADOR FROM VENDA "
+                         "WHERE CAI_DATA BETWEEN :D AND :D_END ORDER BY VEN_CONTROLE");
+  select.SetDate("D", base::DateTime::FromDate(2016, 3, 7));
+  select.SetEndOfDay("D_END", base::DateTime::FromDate(2016, 3, 7));
+  const ResultColumns& columns = select.Columns();
+  std::vector<unsigned char> row(columns.MessageLength());
+  Cursor cursor = select.Open(t);
+  ASSERT_TRUE(cursor.Fetch(row.data()));
+  const base::FormatSettings br = base::FormatSettings::BrazilianPortuguese();
+  EXPECT_EQ(columns.AsInteger(row.data(), 0), 1);
+  EXPECT_EQ(columns.AsString(row.data(), 1, br), "07/03/2016 10:30:15");
+  EXPECT_EQ(columns.AsString(row.data(), 2, br), "19,99");
+  EXPECT_EQ(columns.AsString(row.data(), 3, br), "Jo\xC3\xA3o");
+  ASSERT_TRUE(cursor.Fetch(row.data()));
+  EXPECT_EQ(columns.AsCurrency(row.data(), 2), *base::Currency::FromDecimalText("0.5"));
+  EXPECT_TRUE(columns.IsNull(row.data(), 3));
+  EXPECT_THROW(columns.AsInteger(row.data(), 1), base::ConversionError);  // a date
+  EXPECT_FALSE(cursor.Fetch(row.data()));
+}
+
+}  // namespace
+}  // namespace ruz::db
