@@ -54,7 +54,12 @@ std::string FormatDateTime(std::string_view pattern, DateTime value) {
         number = p.month;
         break;
       case 'y':
-        out += n >= 4 ? std::to_string(p.year) : TwoDigits(p.year % 100);
+        if (n >= 4) {
+          const std::string year = std::to_string(p.year);
+          out += std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year;
+        } else {
+          out += TwoDigits(p.year % 100);
+        }
         i += n;
         continue;
       case 'H':

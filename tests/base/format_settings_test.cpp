@@ -12,6 +12,7 @@ TEST(FormatSettings, DatesAndTimesFollowThePatterns) {
   EXPECT_EQ(FormatLongTime(value, br), "09:05:03");
   EXPECT_EQ(FormatDateTime("d/M/yy h:mm AP 'dia' d", value), "7/3/16 9:05 AM dia 7");
   EXPECT_EQ(FormatDateTime("yyyy-MM-dd", DateTime(0)), "1899-12-30");
+  EXPECT_EQ(FormatShortDate(DateTime::FromDate(1, 1, 1), br), "01/01/0001");
 }
 
 TEST(FormatSettings, ParseShortDateReadsWhatFormatWrites) {

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/tabelas.h"
+
+namespace ruz::results::testing {
+
+inline std::filesystem::path Fixture(const std::string& name) {
+  return std::filesystem::path(RUZ_FIXTURES_DIR) / "results" / name;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A folder of its own for each test, removed afterwards.
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "ruz-results-" + std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    folder_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::filesystem::path folder_;
+};
+
+// A comparison table as a run leaves it: one row per note number, with that number on both
+// sides (0 leaves a side null).
+struct Nota {
+  int banco = 0;
+  int xml = 0;
+};
+
+inline std::unique_ptr<engine::WorkingTable> Comparacao(const std::vector<Nota>& notas) {
+  using C = engine::CamposComparacao;
+  auto table = engine::NovaTabelaComparacao();
+  table->Create();
+  for (const Nota& nota : notas) {
+    table->Append();
+    if (nota.banco != 0) table->FieldAt(C::NumeroNotaBanco).SetInteger(nota.banco);
+    if (nota.xml != 0) table->FieldAt(C::NumeroNotaXML).SetInteger(nota.xml);
+    table->Post();
+  }
+  return table;
+}
+
+}  // namespace ruz::results::testing
