@@ -1,0 +1,171 @@
+// The grid with 100,000 rows of the comparison table: what a user waits for when the run ends
+// (attach), when a heading is clicked (sort), when a value of a column filter is chosen, when
+// the value list opens, and when the grid paints a screen of cells.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTableView>
+
+#include "app/comparacao_grid.h"
+#include "app/comparacao_model.h"
+#include "engine/tabelas.h"
+
+namespace {
+
+using namespace ruz;
+using C = engine::CamposComparacao;
+
+constexpr int kLinhas = 100000;
+
+// A comparison table shaped like a month of a large store.
+std::unique_ptr<engine::WorkingTable> TabelaGrande() {
+  auto tabela = engine::NovaTabelaComparacao();
+  tabela->Create();
+  for (int i = 0; i < kLinhas; ++i) {
+    tabela->Append();
+    const int numero = 100000 + (i * 7919) % kLinhas;
+    tabela->FieldAt(C::Chave).SetText("351603123456780001996500100" + std::to_string(numero) +
+                                      "12345678");
+    tabela->FieldAt(C::NumeroNotaXML).SetInteger(numero);
+    tabela->FieldAt(C::NumeroNotaBanco).SetInteger(numero);
+    tabela->FieldAt(C::ValorXML).SetMoney(base::Currency::FromUnits((numero % 5000) * 100 + 99));
+    tabela->FieldAt(C::ValorBanco).SetMoney(base::Currency::FromUnits((numero % 5000) * 100 + 99));
+    tabela->FieldAt(C::DataXML).SetDateTime(base::DateTime::FromDate(2016, 3, 1 + i % 31));
+    tabela->FieldAt(C::SituacaoXML).SetText(i % 45 == 0 ? "Cancelada" : "Transmitida");
+    tabela->FieldAt(C::ExistemAmbos).SetText("X");
+    if (i % 50 == 0) tabela->FieldAt(C::FiltroCSV).SetText("X");
+    tabela->Post();
+  }
+  return tabela;
+}
+
+struct Ambiente {
+  Ambiente()
+      : tabela(TabelaGrande()), grade(app::RegionalSettings::BrazilianPortuguese(), {}, nullptr) {
+    grade.resize(1036, 363);
+    grade.show();
+  }
+  ~Ambiente() { grade.SetTable(nullptr); }
+  std::unique_ptr<engine::WorkingTable> tabela;
+  app::ComparacaoGrid grade;
+};
+
+Ambiente& Compartilhado() {
+  static Ambiente ambiente;
+  return ambiente;
+}
+
+int Coluna(const app::ComparacaoModel& model, const char* campo) {
+  for (int c = 0; c < model.columnCount(); ++c) {
+    if (model.FieldName(c) == campo) return c;
+  }
+  return -1;
+}
+
+void BM_AttachAfterARun(benchmark::State& state) {
+  Ambiente& a = Compartilhado();
+  for (auto _ : state) {
+    a.grade.SetTable(nullptr);
+    a.grade.SetTable(a.tabela.get());
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_AttachAfterARun)->Unit(benchmark::kMillisecond);
+
+void BM_SortByHeading(benchmark::State& state, const char* campo) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  app::ComparacaoModel& model = *a.grade.Model();
+  const int coluna = Coluna(model, campo);
+  bool descendente = false;
+  for (auto _ : state) {
+    model.sort(coluna, descendente ? Qt::DescendingOrder : Qt::AscendingOrder);
+    descendente = !descendente;
+  }
+  model.sort(-1, Qt::AscendingOrder);
+}
+BENCHMARK_CAPTURE(BM_SortByHeading, Chave, "Chave")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortByHeading, ValorXML, "ValorXML")->Unit(benchmark::kMillisecond);
+
+void BM_FilterOneValue(benchmark::State& state) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  app::ComparacaoModel& model = *a.grade.Model();
+  const int coluna = Coluna(model, "FiltroCSV");
+  for (auto _ : state) {
+    model.SetCriterion(
+        coluna, app::ComparacaoModel::Criterion{app::ComparacaoModel::Criterion::Kind::Equals,
+                                                std::string("X")});
+    model.ClearFilter();
+  }
+}
+BENCHMARK(BM_FilterOneValue)->Unit(benchmark::kMillisecond);
+
+void BM_OpenValueList(benchmark::State& state, const char* campo) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  const app::ComparacaoModel& model = *a.grade.Model();
+  const int coluna = Coluna(model, campo);
+  for (auto _ : state) benchmark::DoNotOptimize(model.DistinctValues(coluna));
+}
+BENCHMARK_CAPTURE(BM_OpenValueList, Chave, "Chave")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenValueList, SituacaoXML, "SituacaoXML")->Unit(benchmark::kMillisecond);
+
+// The CSV filter marking 1,000 rows and adding 1,000 with the grid attached: the grid catches up
+// once, when the window gets back to its events.
+void BM_MarkRowsWhileAttached(benchmark::State& state) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  engine::WorkingTable& tabela = *a.tabela;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      tabela.LocateText("NumeroNotaBanco", std::to_string(100000 + i * 97));
+      tabela.Edit();
+      tabela.FieldAt(C::FiltroCSV).SetText("X");
+      tabela.Post();
+      tabela.Append();
+      tabela.FieldAt(C::NumeroNotaBanco).SetInteger(900000 + i);
+      tabela.Post();
+    }
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_MarkRowsWhileAttached)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PaintAScreen(benchmark::State& state) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  QTableView* view = a.grade.View();
+  int linha = 0;
+  for (auto _ : state) {
+    linha = (linha + 5000) % kLinhas;
+    view->scrollTo(view->model()->index(linha, 0));
+    benchmark::DoNotOptimize(a.grade.grab());
+  }
+}
+BENCHMARK(BM_PaintAScreen)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAsYouType(benchmark::State& state) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  QTableView* view = a.grade.View();
+  const int coluna = Coluna(*a.grade.Model(), "NumeroNotaXML");
+  for (auto _ : state) {
+    view->setCurrentIndex(view->model()->index(0, coluna));
+    view->keyboardSearch(QStringLiteral("199999"));
+    view->keyboardSearch(QString());
+  }
+}
+BENCHMARK(BM_SearchAsYouType)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,149 @@
+// The whole reconciliation on a demo store of 20,000 NFC-e documents with item lines and 25,000
+// sales, with the time of each phase; and the XML folder import with and without reading ahead.
+// The store is generated once, in RUZ_BENCH_LOJA (default: a folder under /tmp), and reused
+// while its parameters stay the same.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "db/credentials.h"
+#include "demo/loja_demo.h"
+#include "engine/importacao.h"
+#include "engine/reconciliacao.h"
+#include "engine/tabelas.h"
+
+namespace ruz::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Loja {
+  demo::LojaDemo loja;
+  demo::ArquivosDemo arquivos;
+};
+
+const Loja& LojaDoBenchmark() {
+  static const Loja loja = [] {
+    demo::ParametrosDemo parametros;
+    parametros.documentosNFCe = 20'000;
+    parametros.vendasNFCe = 25'000;
+    parametros.documentosSAT = 0;
+    parametros.vendasSAT = 0;
+    const char* pasta = std::getenv("RUZ_BENCH_LOJA");
+    const fs::path destino =
+        pasta != nullptr ? fs::path(pasta) : fs::temp_directory_path() / "ruz-bench-loja";
+    // A marker records the parameters the folder was made with.
+    const std::string marca =
+        "nfce=20000 vendas=25000 semente=" + std::to_string(parametros.semente);
+    Loja resultado{demo::PlanejarLoja(parametros), {}};
+    std::ifstream marcaLida(destino / "parametros.txt");
+    std::string lida;
+    std::getline(marcaLida, lida);
+    if (lida == marca && fs::exists(destino / "loja.fdb")) {
+      resultado.arquivos = {destino / "loja.fdb", destino / "nfce", destino / "sat"};
+    } else {
+      resultado.arquivos = demo::CriarLojaDemo(resultado.loja, destino);
+      std::ofstream(destino / "parametros.txt") << marca << "\n";
+    }
+    return resultado;
+  }();
+  return loja;
+}
+
+EntradaReconciliacao Entrada(bool itens) {
+  const Loja& loja = LojaDoBenchmark();
+  EntradaReconciliacao entrada;
+  entrada.tipo = TipoXML::NFCe;
+  entrada.pastaXML = loja.arquivos.pastaNFCe;
+  entrada.banco = loja.arquivos.banco.string();
+  entrada.credenciais = db::CarregarCredenciais();
+  entrada.dataInicial = loja.loja.inicio;
+  entrada.dataFinal = loja.loja.fim;
+  entrada.incluirProdutos = itens;
+  entrada.formatos = base::FormatSettings::BrazilianPortuguese();
+  return entrada;
+}
+
+// Notes when each phase begins, by the label the overlay shows.
+class Cronometro : public ObservadorReconciliacao {
+ public:
+  using Relogio = std::chrono::steady_clock;
+
+  void MostrarMensagem(const std::string& texto) override {
+    if (texto == kMsgComparando) comparacao = Relogio::now();
+    if (texto == kMsgVerificandoBanco) varredura = Relogio::now();
+  }
+
+  Relogio::time_point comparacao;
+  Relogio::time_point varredura;
+};
+
+double Segundos(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+void BM_ReconciliacaoCompleta(benchmark::State& state) {
+  const EntradaReconciliacao entrada = Entrada(state.range(0) != 0);
+  auto cdsXML = NovaTabelaXML();
+  auto cdsComparacao = NovaTabelaComparacao();
+  double importacao = 0, comparacao = 0, varredura = 0;
+  std::size_t linhas = 0;
+  for (auto _ : state) {
+    Cronometro cronometro;
+    std::atomic<bool> cancelar{false};
+    const auto inicio = Cronometro::Relogio::now();
+    const ResultadoReconciliacao resultado =
+        ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, cronometro, cancelar);
+    const auto fim = Cronometro::Relogio::now();
+    if (resultado.fim != FimReconciliacao::Finalizado) {
+      state.SkipWithError(resultado.mensagem.c_str());
+      break;
+    }
+    importacao += Segundos(cronometro.comparacao - inicio);
+    comparacao += Segundos(cronometro.varredura - cronometro.comparacao);
+    varredura += Segundos(fim - cronometro.varredura);
+    linhas = cdsComparacao->RowCount();
+  }
+  const auto media = benchmark::Counter::kAvgIterations;
+  state.counters["1_importacao_s"] = benchmark::Counter(importacao, media);
+  state.counters["2_comparacao_s"] = benchmark::Counter(comparacao, media);
+  state.counters["3_varredura_s"] = benchmark::Counter(varredura, media);
+  state.counters["linhas"] = static_cast<double>(linhas);
+}
+BENCHMARK(BM_ReconciliacaoCompleta)
+    ->ArgName("itens")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// The import alone: every file read when its turn comes (0) or read ahead on every core.
+void BM_ImportacaoDaPasta(benchmark::State& state) {
+  const EntradaReconciliacao entrada = Entrada(true);
+  const auto threads = static_cast<unsigned>(state.range(0));
+  auto cdsXML = NovaTabelaXML();
+  ObservadorReconciliacao observador;
+  std::atomic<bool> cancelar{false};
+  for (auto _ : state) {
+    cdsXML->Create();
+    const ResultadoImportacao resultado = ImportarPastaXML(entrada.pastaXML, entrada.tipo, true,
+                                                           *cdsXML, observador, cancelar, threads);
+    if (resultado.fim != FimImportacao::Completa) state.SkipWithError(resultado.mensagem.c_str());
+  }
+  state.counters["linhas"] = static_cast<double>(cdsXML->RowCount());
+}
+BENCHMARK(BM_ImportacaoDaPasta)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(static_cast<int>(ThreadsDeLeituraPadrao()))
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+}  // namespace
+}  // namespace ruz::engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+#include <cstddef>
+#include <optional>
+
+#include "app/anchor_layout.h"
+#include "app/regional_settings.h"
+#include "engine/working_table.h"
+
+class QScrollBar;
+class QTableView;
+
+namespace ruz::app {
+
+class ComparacaoModel;
+class FilterBar;
+class FilterHeader;
+class GridFooter;
+
+// The grid `gridComparacao`: the filter bar, the read-only table view `gridComparacaoView` of
+// the comparison table, its footer of summaries and the horizontal scroll bar under the footer.
+// Clicking a heading sorts; its filter button opens the column's value list; typing moves to
+// the next row whose value in the focused column begins with what was typed.
+class ComparacaoGrid final : public QWidget {
+  Q_OBJECT
+
+ public:
+  ComparacaoGrid(const RegionalSettings& settings, const DesignScale& scale, QWidget* parent);
+
+  // Binds the grid to the table, or detaches it (nullptr): then it shows no rows.
+  void SetTable(engine::WorkingTable* table);
+
+  QTableView* View() const { return view_; }
+  ComparacaoModel* Model() const { return model_; }
+  FilterBar* Bar() const { return bar_; }
+  GridFooter* Footer() const { return footer_; }
+  FilterHeader* Header() const { return header_; }
+
+  // Opens the value list of a column's filter under its heading.
+  void OpenColumnFilter(int column);
+
+ private:
+  void SetColumnWidths(const RegionalSettings& settings, const DesignScale& scale);
+  void RememberCurrent();
+  void RestoreCurrent();
+
+  ComparacaoModel* model_;
+  FilterBar* bar_;
+  QTableView* view_;
+  FilterHeader* header_;
+  GridFooter* footer_;
+  QScrollBar* scroll_;
+  // The table row and column that had the focus before the rows were rebuilt.
+  std::optional<std::size_t> currentPosition_;
+  int currentColumn_ = 0;
+};
+
+}  // namespace ruz::app

@@ -1,0 +1,343 @@
+#include "app/comparacao_model.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <numeric>
+
+#include "base/text_encoding.h"
+#include "engine/tabelas.h"
+
+namespace ruz::app {
+namespace {
+
+using F = engine::CamposComparacao;
+
+// Orders cells of one field: null first, then by value.
+int CompareCells(const engine::Cell& a, const engine::Cell& b) {
+  if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
+  if (const auto* x = std::get_if<std::int32_t>(&a)) {
+    const auto y = std::get<std::int32_t>(b);
+    return *x < y ? -1 : (y < *x ? 1 : 0);
+  }
+  if (const auto* x = std::get_if<double>(&a)) {
+    const double y = std::get<double>(b);
+    return *x < y ? -1 : (y < *x ? 1 : 0);
+  }
+  if (const auto* x = std::get_if<std::string>(&a)) return x->compare(std::get<std::string>(b));
+  return 0;
+}
+
+bool IsNull(const engine::Cell& cell) {
+  return std::holds_alternative<std::monostate>(cell);
+}
+
+bool IsNumeric(engine::FieldType type) {
+  return type == engine::FieldType::kInteger || type == engine::FieldType::kMoney;
+}
+
+}  // namespace
+
+const std::vector<ComparacaoModel::Column>& ComparacaoModel::Columns() {
+  static const std::vector<Column> kColumns = {
+      {F::Chave, 0},          {F::NumeroNotaBanco, 95},  {F::NumeroNotaXML, 97},
+      {F::ValorBanco, 81},    {F::ValorXML, 87},         {F::ValorBancoInut, 83},
+      {F::DataCaixa, 64},     {F::DataBanco, 0},         {F::DataXML, 0},
+      {F::SerieBanco, 0},     {F::SerieXML, 0},          {F::SituacaoBanco, 76},
+      {F::SituacaoXML, 78},   {F::NotaOriginalBanco, 0}, {F::ExistemAmbos, 87},
+      {F::ValoresIguais, 70}, {F::FiltroCSV, 49},        {F::SemChaveBanco, 98},
+      {F::Codigo_Prod, 67},   {F::CFOP_Prod, 73},        {F::CST_CSOSN, 65},
+      {F::Bruto_Prod, 77},    {F::Acrescimo_Prod, 82},   {F::Desconto_Prod, 79},
+      {F::Total_Prod, 0},
+  };
+  return kColumns;
+}
+
+const std::vector<ComparacaoModel::Summary>& ComparacaoModel::Summaries() {
+  static const std::vector<Summary> kSummaries = {
+      {F::ValorBanco, SummaryKind::Sum},     {F::ValorXML, SummaryKind::Sum},
+      {F::Chave, SummaryKind::Count},        {F::ValorBancoInut, SummaryKind::Sum},
+      {F::Acrescimo_Prod, SummaryKind::Sum}, {F::Bruto_Prod, SummaryKind::Sum},
+      {F::Desconto_Prod, SummaryKind::Sum},  {F::Total_Prod, SummaryKind::Sum},
+  };
+  return kSummaries;
+}
+
+int ComparacaoModel::ColumnOfSummary(std::size_t summary) {
+  const std::size_t field = Summaries().at(summary).field;
+  const auto& columns = Columns();
+  const auto it = std::find_if(columns.begin(), columns.end(),
+                               [field](const Column& c) { return c.field == field; });
+  return int(it - columns.begin());
+}
+
+ComparacaoModel::ComparacaoModel(const RegionalSettings& settings, QObject* parent)
+    : QAbstractTableModel(parent),
+      settings_(settings),
+      fields_(engine::CamposDaComparacao()),
+      summaryValues_(Summaries().size(), 0) {}
+
+ComparacaoModel::~ComparacaoModel() {
+  if (table_ != nullptr) table_->RemoveObserver(this);
+}
+
+void ComparacaoModel::Attach(engine::WorkingTable* table) {
+  if (table_ != nullptr) table_->RemoveObserver(this);
+  table_ = table;
+  if (table_ != nullptr) table_->AddObserver(this);
+  Rebuild();
+}
+
+std::size_t ComparacaoModel::PositionOfRow(int row) const {
+  return rows_.at(std::size_t(row));
+}
+
+std::optional<int> ComparacaoModel::RowOfPosition(std::size_t position) const {
+  const auto it = std::find(rows_.begin(), rows_.end(), position);
+  if (it == rows_.end()) return std::nullopt;
+  return int(it - rows_.begin());
+}
+
+std::size_t ComparacaoModel::FieldOfColumn(int column) const {
+  return Columns().at(std::size_t(column)).field;
+}
+
+QString ComparacaoModel::FieldName(int column) const {
+  return QString::fromStdString(fields_.at(FieldOfColumn(column)).name);
+}
+
+engine::FieldType ComparacaoModel::TypeOfColumn(int column) const {
+  return fields_.at(FieldOfColumn(column)).type;
+}
+
+QString ComparacaoModel::DisplayText(int column, const engine::Cell& value) const {
+  if (IsNull(value)) return QString();
+  const std::size_t field = FieldOfColumn(column);
+  switch (fields_.at(field).type) {
+    case engine::FieldType::kMoney:
+      return settings_.FormatMoney(engine::MoneyOf(value));
+    case engine::FieldType::kDate:
+      return settings_.FormatDate(base::DateTime(std::get<double>(value)));
+    case engine::FieldType::kTime:
+      return QString::fromStdString(
+          base::FormatLongTime(base::DateTime(std::get<double>(value)), settings_.formats));
+    case engine::FieldType::kInteger:
+      return QString::number(std::get<std::int32_t>(value));
+    case engine::FieldType::kWideText:
+      return QString::fromStdString(std::get<std::string>(value));
+    case engine::FieldType::kNarrowText:
+      return QString::fromStdString(base::Win1252ToUtf8(std::get<std::string>(value)));
+  }
+  return QString();
+}
+
+// --- Filter -------------------------------------------------------------------------------
+
+void ComparacaoModel::SetCriterion(int column, std::optional<Criterion> criterion) {
+  if (criterion) {
+    filter_[column] = *criterion;
+  } else if (filter_.erase(column) == 0) {
+    return;
+  }
+  Rebuild();
+  emit FilterChanged();
+}
+
+void ComparacaoModel::ClearFilter() {
+  if (filter_.empty()) return;
+  filter_.clear();
+  Rebuild();
+  emit FilterChanged();
+}
+
+QString ComparacaoModel::Describe(int column, const Criterion& criterion) const {
+  switch (criterion.kind) {
+    case Criterion::Kind::Empty:
+      return QStringLiteral("%1 está vazio").arg(FieldName(column));
+    case Criterion::Kind::NotEmpty:
+      return QStringLiteral("%1 não está vazio").arg(FieldName(column));
+    case Criterion::Kind::Equals:
+      break;
+  }
+  return QStringLiteral("%1 = %2").arg(FieldName(column), DisplayText(column, criterion.value));
+}
+
+bool ComparacaoModel::Accepts(std::size_t position, const Criterion& criterion,
+                              std::size_t field) const {
+  const engine::Cell cell = table_->CellAt(position, field);
+  switch (criterion.kind) {
+    case Criterion::Kind::Empty:
+      return IsNull(cell);
+    case Criterion::Kind::NotEmpty:
+      return !IsNull(cell);
+    case Criterion::Kind::Equals:
+      break;
+  }
+  if (fields_.at(field).type == engine::FieldType::kMoney) {
+    return !IsNull(cell) && engine::MoneyOf(cell) == engine::MoneyOf(criterion.value);
+  }
+  return cell == criterion.value;
+}
+
+bool ComparacaoModel::PassesFilter(std::size_t position, std::optional<int> exceptColumn) const {
+  for (const auto& [column, criterion] : filter_) {
+    if (column == exceptColumn) continue;
+    if (!Accepts(position, criterion, FieldOfColumn(column))) return false;
+  }
+  return true;
+}
+
+std::vector<engine::Cell> ComparacaoModel::DistinctValues(int column) const {
+  std::vector<engine::Cell> values;
+  if (table_ == nullptr || !table_->IsOpen()) return values;
+  const std::size_t field = FieldOfColumn(column);
+  const bool money = fields_.at(field).type == engine::FieldType::kMoney;
+  const std::size_t count = table_->RowCount();
+  for (std::size_t position = 0; position < count; ++position) {
+    if (!PassesFilter(position, column)) continue;
+    engine::Cell cell = table_->CellAt(position, field);
+    if (IsNull(cell)) continue;
+    // Money compares at four decimals, as it is read.
+    if (money) cell = engine::MoneyOf(cell).ToDouble();
+    values.push_back(std::move(cell));
+  }
+  std::sort(values.begin(), values.end(),
+            [](const engine::Cell& a, const engine::Cell& b) { return CompareCells(a, b) < 0; });
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  return values;
+}
+
+// --- Footer -------------------------------------------------------------------------------
+
+void ComparacaoModel::AddToSummaries(std::size_t position) {
+  const auto& summaries = Summaries();
+  for (std::size_t i = 0; i < summaries.size(); ++i) {
+    const engine::Cell cell = table_->CellAt(position, summaries[i].field);
+    if (summaries[i].kind == SummaryKind::Count) {
+      summaryValues_[i] += IsNull(cell) ? 0 : 1;
+    } else {
+      summaryValues_[i] += engine::MoneyOf(cell).Units();
+    }
+  }
+}
+
+QString ComparacaoModel::SummaryText(std::size_t summary) const {
+  const std::int64_t value = summaryValues_.at(summary);
+  if (Summaries().at(summary).kind == SummaryKind::Count) {
+    return settings_.locale.toString(static_cast<qlonglong>(value));
+  }
+  return settings_.FormatMoney(base::Currency::FromUnits(value));
+}
+
+// --- Rows ---------------------------------------------------------------------------------
+
+void ComparacaoModel::Rebuild() {
+  beginResetModel();
+  rebuildPending_ = false;
+  rows_.clear();
+  std::fill(summaryValues_.begin(), summaryValues_.end(), 0);
+  if (table_ != nullptr && table_->IsOpen()) {
+    // One pass in table order: reading the positions in sequence is what the table does fastest,
+    // and every read of one row hits the row the table found last.
+    const std::size_t count = table_->RowCount();
+    const bool sorting = sortColumn_ >= 0;
+    const std::size_t sortField = sorting ? FieldOfColumn(sortColumn_) : 0;
+    std::vector<engine::Cell> keys;
+    rows_.reserve(count);
+    if (sorting) keys.reserve(count);
+    for (std::size_t position = 0; position < count; ++position) {
+      if (!PassesFilter(position, std::nullopt)) continue;
+      rows_.push_back(std::uint32_t(position));
+      AddToSummaries(position);
+      if (sorting) keys.push_back(table_->CellAt(position, sortField));
+    }
+    if (sorting) {
+      // Sort an index over the keys read once, not the rows through the model.
+      std::vector<std::uint32_t> order(rows_.size());
+      std::iota(order.begin(), order.end(), 0u);
+      const bool descending = sortOrder_ == Qt::DescendingOrder;
+      std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = CompareCells(keys[a], keys[b]);
+        return descending ? c > 0 : c < 0;
+      });
+      std::vector<std::uint32_t> sorted(rows_.size());
+      for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = rows_[order[i]];
+      rows_ = std::move(sorted);
+    }
+  }
+  endResetModel();
+  emit SummariesChanged();
+}
+
+void ComparacaoModel::ScheduleRebuild() {
+  if (rebuildPending_) return;
+  rebuildPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (rebuildPending_) Rebuild();
+  });
+}
+
+void ComparacaoModel::TableReset() {
+  Rebuild();
+}
+
+void ComparacaoModel::RowInserted(std::size_t position) {
+  // Rows shown keep pointing at the same table rows until the rebuild shows the new one; a row
+  // added at the end (the usual case) moves none of them.
+  if (position + 1 < table_->RowCount()) {
+    for (std::uint32_t& row : rows_) {
+      if (row >= position) ++row;
+    }
+  }
+  ScheduleRebuild();
+}
+
+// The cells are read from the table when painted; what may change is whether the row passes
+// the filter and where it sorts, which the rebuild works out once for many changes.
+void ComparacaoModel::RowChanged(std::size_t /*position*/) {
+  ScheduleRebuild();
+}
+
+void ComparacaoModel::RowRemoved(std::size_t /*position*/) {
+  Rebuild();
+}
+
+void ComparacaoModel::CurrentRowChanged(std::optional<std::size_t> /*position*/) {}
+
+int ComparacaoModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ComparacaoModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(Columns().size());
+}
+
+QVariant ComparacaoModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || table_ == nullptr) return QVariant();
+  const std::size_t field = FieldOfColumn(index.column());
+  if (role == Qt::TextAlignmentRole) {
+    const Qt::Alignment horizontal =
+        IsNumeric(fields_.at(field).type) ? Qt::AlignRight : Qt::AlignLeft;
+    return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+  }
+  if (role != Qt::DisplayRole) return QVariant();
+  return DisplayText(index.column(), table_->CellAt(PositionOfRow(index.row()), field));
+}
+
+QVariant ComparacaoModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return FieldName(section);
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ComparacaoModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ComparacaoModel::sort(int column, Qt::SortOrder order) {
+  if (column == sortColumn_ && order == sortOrder_) return;
+  sortColumn_ = column;
+  sortOrder_ = order;
+  Rebuild();
+}
+
+}  // namespace ruz::app

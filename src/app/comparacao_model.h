@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "app/regional_settings.h"
+#include "engine/working_table.h"
+
+namespace ruz::app {
+
+// The grid's read-only view of the comparison table: its columns in display order, the rows that
+// pass the column filters in the chosen sort order, and the footer summaries over those rows.
+//
+// The rows are kept as a vector of table positions, rebuilt in one pass when the filter or the
+// sort changes, so 100,000 rows stay fluid (no per-row proxy signals). Changes the table reports
+// while attached are gathered and applied once control returns to the event loop.
+class ComparacaoModel final : public QAbstractTableModel, private engine::TableObserver {
+  Q_OBJECT
+
+ public:
+  struct Column {
+    std::size_t field;
+    int designWidth;  // pixels at 96 dpi; 0 for the grid's default width
+  };
+  // The grid's columns, in display order.
+  static const std::vector<Column>& Columns();
+
+  enum class SummaryKind { Sum, Count };
+  struct Summary {
+    std::size_t field;
+    SummaryKind kind;
+  };
+  // The footer's summaries, in their order.
+  static const std::vector<Summary>& Summaries();
+
+  // One column's filter: its value equals a value, or it is empty, or it is not.
+  struct Criterion {
+    enum class Kind { Equals, Empty, NotEmpty };
+    Kind kind = Kind::Equals;
+    engine::Cell value;
+
+    friend bool operator==(const Criterion&, const Criterion&) = default;
+  };
+
+  explicit ComparacaoModel(const RegionalSettings& settings, QObject* parent = nullptr);
+  ~ComparacaoModel() override;
+
+  // Shows `table` (nullptr detaches: the grid shows no rows and reads nothing).
+  void Attach(engine::WorkingTable* table);
+  engine::WorkingTable* Table() const { return table_; }
+
+  // The table position shown on a grid row, and the grid row that shows a table position.
+  std::size_t PositionOfRow(int row) const;
+  std::optional<int> RowOfPosition(std::size_t position) const;
+
+  std::size_t FieldOfColumn(int column) const;
+  QString FieldName(int column) const;
+  engine::FieldType TypeOfColumn(int column) const;
+  // A value as the grid shows it (money in the currency format, dates in the short format).
+  QString DisplayText(int column, const engine::Cell& value) const;
+
+  // --- Filter -----------------------------------------------------------------------------
+  void SetCriterion(int column, std::optional<Criterion> criterion);
+  void ClearFilter();
+  const std::map<int, Criterion>& Filter() const { return filter_; }
+  // "FiltroCSV = X", "SituacaoXML está vazio".
+  QString Describe(int column, const Criterion& criterion) const;
+  // The distinct non-empty values of a column among the rows that pass the other columns'
+  // criteria, in ascending order.
+  std::vector<engine::Cell> DistinctValues(int column) const;
+
+  // --- Footer -----------------------------------------------------------------------------
+  // The value of each summary of Summaries() over the rows shown.
+  const std::vector<std::int64_t>& SummaryValues() const { return summaryValues_; }
+  QString SummaryText(std::size_t summary) const;
+  // The model column a summary stands under.
+  static int ColumnOfSummary(std::size_t summary);
+
+  // --- QAbstractTableModel ----------------------------------------------------------------
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  void sort(int column, Qt::SortOrder order) override;
+
+ signals:
+  void FilterChanged();
+  void SummariesChanged();
+
+ private:
+  // engine::TableObserver
+  void TableReset() override;
+  void RowInserted(std::size_t position) override;
+  void RowChanged(std::size_t position) override;
+  void RowRemoved(std::size_t position) override;
+  void CurrentRowChanged(std::optional<std::size_t> position) override;
+
+  void Rebuild();  // rows, order and summaries from the table, inside a model reset
+  void ScheduleRebuild();
+  bool Accepts(std::size_t position, const Criterion& criterion, std::size_t field) const;
+  bool PassesFilter(std::size_t position, std::optional<int> exceptColumn) const;
+  void AddToSummaries(std::size_t position);
+
+  RegionalSettings settings_;
+  std::vector<engine::FieldDef> fields_;
+  engine::WorkingTable* table_ = nullptr;
+  std::vector<std::uint32_t> rows_;
+  std::map<int, Criterion> filter_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  std::vector<std::int64_t> summaryValues_;
+  bool rebuildPending_ = false;
+};
+
+}  // namespace ruz::app

@@ -1,0 +1,359 @@
+#include "app/grid_parts.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/comparacao_model.h"
+
+namespace ruz::app {
+namespace {
+
+// The special choices of the column filter list (values count from 0).
+enum Choice { kAll = -1, kEmpty = -2, kNotEmpty = -3, kMore = -4 };
+
+}  // namespace
+
+// --- FilterHeader -------------------------------------------------------------------------
+
+FilterHeader::FilterHeader(ComparacaoModel* model, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), model_(model) {
+  setSectionsClickable(true);
+  setSectionsMovable(true);
+  setHighlightSections(false);
+  setTextElideMode(Qt::ElideRight);
+  setMouseTracking(true);
+  viewport()->setMouseTracking(true);
+  connect(model_, &ComparacaoModel::FilterChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+int FilterHeader::FilterButtonWidth() const {
+  return std::max(12, fontMetrics().height());
+}
+
+bool FilterHeader::ShowsFilterButton(int logicalIndex) const {
+  return logicalIndex == hovered_ || model_->Filter().contains(logicalIndex);
+}
+
+QRect FilterHeader::FilterButtonRect(int logicalIndex) const {
+  if (!ShowsFilterButton(logicalIndex)) return QRect();
+  const int width = FilterButtonWidth();
+  const int left = sectionViewportPosition(logicalIndex);
+  const int size = sectionSize(logicalIndex);
+  return QRect(left + size - width, 0, width, height());
+}
+
+void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  if (!ShowsFilterButton(logicalIndex)) {
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    return;
+  }
+  const int width = FilterButtonWidth();
+  QHeaderView::paintSection(painter, rect.adjusted(0, 0, -width, 0), logicalIndex);
+
+  const QRect button(rect.right() - width + 1, rect.top(), width, rect.height());
+  QStyleOptionHeader option;
+  initStyleOption(&option);
+  option.rect = button;
+  option.section = logicalIndex;
+  option.position = QStyleOptionHeader::End;
+  style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+
+  const bool filtered = model_->Filter().contains(logicalIndex);
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(filtered ? palette().color(QPalette::Highlight)
+                             : palette().color(QPalette::ButtonText));
+  const QPointF c = QRectF(button).center();
+  const qreal half = width / 4.0;
+  const QPointF arrow[3] = {{c.x() - half, c.y() - half / 2},
+                            {c.x() + half, c.y() - half / 2},
+                            {c.x(), c.y() + half / 2 + 1}};
+  painter->drawPolygon(arrow, 3);
+  painter->restore();
+}
+
+void FilterHeader::mousePressEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  const int logical = logicalIndexAt(point);
+  if (event->button() == Qt::LeftButton && logical >= 0 &&
+      FilterButtonRect(logical).contains(point)) {
+    buttonPressed_ = true;
+    const QRect button = FilterButtonRect(logical);
+    emit FilterButtonClicked(logical, QRect(mapToGlobal(button.topLeft()), button.size()));
+    event->accept();
+    return;
+  }
+  QHeaderView::mousePressEvent(event);
+}
+
+void FilterHeader::mouseReleaseEvent(QMouseEvent* event) {
+  if (buttonPressed_) {
+    buttonPressed_ = false;
+    event->accept();
+    return;
+  }
+  QHeaderView::mouseReleaseEvent(event);
+}
+
+void FilterHeader::mouseMoveEvent(QMouseEvent* event) {
+  SetHovered(logicalIndexAt(event->position().toPoint()));
+  QHeaderView::mouseMoveEvent(event);
+}
+
+void FilterHeader::leaveEvent(QEvent* event) {
+  SetHovered(-1);
+  QHeaderView::leaveEvent(event);
+}
+
+void FilterHeader::SetHovered(int logicalIndex) {
+  if (logicalIndex == hovered_) return;
+  hovered_ = logicalIndex;
+  viewport()->update();
+}
+
+// --- GridFooter ---------------------------------------------------------------------------
+
+GridFooter::GridFooter(QTableView* view, ComparacaoModel* model, QWidget* parent)
+    : QWidget(parent), view_(view), model_(model) {
+  QHeaderView* header = view_->horizontalHeader();
+  const auto repaint = [this] { update(); };
+  connect(header, &QHeaderView::sectionResized, this, repaint);
+  connect(header, &QHeaderView::sectionMoved, this, repaint);
+  connect(header, &QHeaderView::sectionCountChanged, this, repaint);
+  connect(header, &QHeaderView::geometriesChanged, this, repaint);
+  connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+  connect(model_, &ComparacaoModel::SummariesChanged, this, repaint);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+int GridFooter::ViewportLeft() const {
+  // The view's cells start where its viewport starts, wherever the footer stands.
+  return view_->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
+}
+
+QSize GridFooter::sizeHint() const {
+  return QSize(100, fontMetrics().height() + 8);
+}
+
+QRect GridFooter::SummaryRect(std::size_t summary) const {
+  const QHeaderView* header = view_->horizontalHeader();
+  const int column = ComparacaoModel::ColumnOfSummary(summary);
+  if (header->isSectionHidden(column)) return QRect();
+  const int origin = ViewportLeft();
+  const QRect cell(origin + header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                   height());
+  const QRect visible(origin, 0, view_->viewport()->width(), height());
+  return cell.intersects(visible) ? cell : QRect();
+}
+
+void GridFooter::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Button));
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawLine(0, 0, width(), 0);
+  const int origin = ViewportLeft();
+  painter.setClipRect(QRect(origin, 0, view_->viewport()->width(), height()));
+  for (std::size_t i = 0; i < ComparacaoModel::Summaries().size(); ++i) {
+    const QRect cell = SummaryRect(i);
+    if (cell.isEmpty()) continue;
+    const QRect box = cell.adjusted(1, 2, -2, -2);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(box);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    const QRect textBox = box.adjusted(3, 0, -3, 0);
+    const QString text =
+        painter.fontMetrics().elidedText(model_->SummaryText(i), Qt::ElideLeft, textBox.width());
+    painter.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter, text);
+  }
+}
+
+// --- FilterBar ----------------------------------------------------------------------------
+
+FilterBar::FilterBar(ComparacaoModel* model, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      description_(new QLabel(this)),
+      criteria_(new QHBoxLayout()),
+      clear_(new QPushButton(QStringLiteral("Limpar filtro"), this)) {
+  setObjectName(QStringLiteral("barraFiltro"));
+  description_->setObjectName(QStringLiteral("barraFiltroTexto"));
+  clear_->setObjectName(QStringLiteral("barraFiltroLimpar"));
+  clear_->setFocusPolicy(Qt::NoFocus);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setSpacing(4);
+  layout->addWidget(new QLabel(QStringLiteral("Filtro:"), this));
+  layout->addWidget(description_);
+  criteria_->setSpacing(4);
+  layout->addLayout(criteria_);
+  layout->addStretch(1);
+  layout->addWidget(clear_);
+
+  connect(clear_, &QPushButton::clicked, model_, &ComparacaoModel::ClearFilter);
+  connect(model_, &ComparacaoModel::FilterChanged, this, &FilterBar::Refresh);
+  Refresh();
+}
+
+QString FilterBar::Description() const {
+  QStringList parts;
+  for (const auto& [column, criterion] : model_->Filter()) {
+    parts << model_->Describe(column, criterion);
+  }
+  return parts.isEmpty() ? QStringLiteral("(nenhum)") : parts.join(QStringLiteral(" e "));
+}
+
+void FilterBar::Refresh() {
+  while (QLayoutItem* item = criteria_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const bool active = !model_->Filter().empty();
+  description_->setVisible(!active);
+  // Shown only while no filter is active: where to find the column filters.
+  description_->setText(Description() +
+                        QStringLiteral(" - para filtrar, clique na seta que aparece no título "
+                                       "da coluna"));
+  int index = 0;
+  for (const auto& [column, criterion] : model_->Filter()) {
+    auto* chip = new QToolButton(this);
+    chip->setObjectName(QStringLiteral("barraFiltroCriterio%1").arg(index++));
+    chip->setText(model_->Describe(column, criterion) + QStringLiteral("  \u00D7"));
+    chip->setAutoRaise(false);
+    chip->setFocusPolicy(Qt::NoFocus);
+    const int col = column;
+    connect(
+        chip, &QToolButton::clicked, this, [this, col] { model_->SetCriterion(col, std::nullopt); },
+        Qt::QueuedConnection);
+    criteria_->addWidget(chip);
+  }
+  clear_->setEnabled(active);
+}
+
+// --- ColumnFilterPopup --------------------------------------------------------------------
+
+ColumnFilterPopup::ColumnFilterPopup(ComparacaoModel* model, int column, QWidget* parent)
+    : QFrame(parent, Qt::Popup),
+      model_(model),
+      column_(column),
+      values_(model->DistinctValues(column)),
+      search_(new QLineEdit(this)),
+      list_(new QListWidget(this)) {
+  setObjectName(QStringLiteral("filtroColuna"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  // A popup is a window of its own: it takes the grid's font only when asked to.
+  setAttribute(Qt::WA_WindowPropagation);
+  setFont(parent->font());
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  search_->setObjectName(QStringLiteral("filtroColunaProcura"));
+  search_->setPlaceholderText(QStringLiteral("Procurar valor..."));
+  search_->setClearButtonEnabled(true);
+  list_->setObjectName(QStringLiteral("filtroColunaValores"));
+  list_->setUniformItemSizes(true);
+
+  texts_.reserve(values_.size());
+  for (const engine::Cell& value : values_) texts_.push_back(model_->DisplayText(column_, value));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(3, 3, 3, 3);
+  layout->setSpacing(3);
+  layout->addWidget(search_);
+  layout->addWidget(list_);
+
+  connect(search_, &QLineEdit::textChanged, this, &ColumnFilterPopup::Fill);
+  connect(search_, &QLineEdit::returnPressed, this, [this] {
+    if (const QListWidgetItem* item = list_->currentItem())
+      Choose(item->data(Qt::UserRole).toInt());
+  });
+  connect(list_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { Choose(item->data(Qt::UserRole).toInt()); });
+  connect(list_, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { Choose(item->data(Qt::UserRole).toInt()); });
+  Fill(QString());
+}
+
+void ColumnFilterPopup::Fill(const QString& search) {
+  list_->clear();
+  const auto add = [this](const QString& text, int choice) {
+    auto* item = new QListWidgetItem(text, list_);
+    item->setData(Qt::UserRole, choice);
+    if (choice == kMore) item->setFlags(Qt::NoItemFlags);
+  };
+  add(QStringLiteral("(Todos)"), kAll);
+  add(QStringLiteral("(Vazios)"), kEmpty);
+  add(QStringLiteral("(Não vazios)"), kNotEmpty);
+  int listed = 0;
+  int more = 0;
+  for (std::size_t i = 0; i < texts_.size(); ++i) {
+    if (!search.isEmpty() && !texts_[i].contains(search, Qt::CaseInsensitive)) continue;
+    if (listed < kMaxListed) {
+      add(texts_[i], int(i));
+      ++listed;
+    } else {
+      ++more;
+    }
+  }
+  if (more > 0) {
+    add(QStringLiteral("... mais %1 valores: digite para procurar").arg(more), kMore);
+  }
+  // With a search typed, Enter picks the first value found.
+  list_->setCurrentRow(search.isEmpty() || list_->count() == 3 ? 0 : 3);
+}
+
+void ColumnFilterPopup::Choose(int choice) {
+  using Kind = ComparacaoModel::Criterion::Kind;
+  std::optional<ComparacaoModel::Criterion> criterion;
+  switch (choice) {
+    case kMore:
+      return;
+    case kAll:
+      break;
+    case kEmpty:
+      criterion = ComparacaoModel::Criterion{Kind::Empty, {}};
+      break;
+    case kNotEmpty:
+      criterion = ComparacaoModel::Criterion{Kind::NotEmpty, {}};
+      break;
+    default:
+      criterion = ComparacaoModel::Criterion{Kind::Equals, values_.at(std::size_t(choice))};
+      break;
+  }
+  close();
+  model_->SetCriterion(column_, criterion);
+}
+
+void ColumnFilterPopup::ShowBelow(const QRect& anchor) {
+  const QFontMetrics metrics(font());
+  int width = std::max(anchor.width(), metrics.horizontalAdvance(QStringLiteral("(Não vazios)")));
+  for (int i = 0; i < list_->count() && i < 200; ++i) {
+    width = std::max(width, metrics.horizontalAdvance(list_->item(i)->text()));
+  }
+  width = std::min(width + 48, 480);
+  const int height =
+      std::min(list_->count(), 16) * (metrics.height() + 4) + search_->sizeHint().height() + 16;
+  QPoint topLeft(anchor.right() - width + 1, anchor.bottom() + 1);
+  if (const QScreen* screen = QApplication::screenAt(anchor.center())) {
+    const QRect area = screen->availableGeometry();
+    topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width)));
+  }
+  setGeometry(QRect(topLeft, QSize(width, height)));
+  show();
+  search_->setFocus();
+}
+
+}  // namespace ruz::app

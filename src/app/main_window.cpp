@@ -1,0 +1,584 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/app_font.h"
+#include "app/comparacao_grid.h"
+#include "app/dialogs.h"
+#include "app/execucao.h"
+#include "app/log_viewer.h"
+#include "app/path_cleanup.h"
+#include "app/radio_group.h"
+#include "base/processing_log.h"
+#include "db/credentials.h"
+#include "engine/tabelas.h"
+#include "results/backup.h"
+#include "results/exportacao_csv.h"
+#include "results/filtro_csv.h"
+
+namespace ruz::app {
+namespace {
+
+// The window's client area and the places of its controls at 96 dpi.
+constexpr QSize kClientSize(1050, 570);
+constexpr QSize kMinimumClientSize(830, 420);
+
+const QString kBancoPadrao = QStringLiteral("C:\\VelmorWin\\Dados\\Velmor.fdb");
+const QString kPastaBanco = QStringLiteral("C:\\VelmorWin\\Dados");
+const QString kPastaXMLInicial = QStringLiteral("C:\\");
+
+QLabel* NewLabel(const QString& name, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QCheckBox* NewCheckBox(const QString& name, const QString& caption, bool checked, QWidget* parent) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(name);
+  box->setChecked(checked);
+  return box;
+}
+
+QDateEdit* NewDateEdit(const QString& name, const RegionalSettings& settings, QWidget* parent) {
+  auto* edit = new QDateEdit(parent);
+  edit->setObjectName(name);
+  edit->setCalendarPopup(true);
+  edit->setDisplayFormat(settings.DateEditFormat());
+  return edit;
+}
+
+// A group box without caption: only its frame.
+QGroupBox* NewFrameGroup(const QString& name, QWidget* parent) {
+  auto* group = new QGroupBox(parent);
+  group->setObjectName(name);
+  return group;
+}
+
+// The picture of the database field's browse button: a database drum.
+QIcon DatabaseIcon(const QPalette& palette) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(palette.color(QPalette::WindowText), 1));
+  painter.setBrush(QColor(0xd8, 0xa0, 0x3c));
+  painter.drawRect(QRectF(2.5, 4, 11, 9));
+  painter.drawEllipse(QRectF(2.5, 10.5, 11, 4));
+  painter.setPen(Qt::NoPen);
+  painter.drawRect(QRectF(3, 4, 10, 8.5));
+  painter.setPen(QPen(palette.color(QPalette::WindowText), 1));
+  painter.drawLine(QPointF(2.5, 4), QPointF(2.5, 12.5));
+  painter.drawLine(QPointF(13.5, 4), QPointF(13.5, 12.5));
+  painter.setBrush(QColor(0xf0, 0xc8, 0x70));
+  painter.drawEllipse(QRectF(2.5, 1.5, 11, 5));
+  return QIcon(pixmap);
+}
+
+std::filesystem::path CaminhoDe(const QString& fileName) {
+  return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+// The one file type of the save dialog: named after the extension, with its mask.
+QList<FileFilter> FiltroDoTipo(const QString& extension) {
+  return {{extension, QStringLiteral("*.") + extension}};
+}
+
+}  // namespace
+
+std::pair<QDate, QDate> PeriodoInicial(QDate today) {
+  return {QDate(today.year(), today.month(), 1), today};
+}
+
+TForm1::TForm1(Dialogs& dialogs, const RegionalSettings& settings, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      settings_(settings),
+      cdsXML_(engine::NovaTabelaXML()),
+      cdsComparacao_(engine::NovaTabelaComparacao()) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Ruziredazo de XML"));
+  setFont(WindowFont());
+  cdsXML_->SetFormatSettings(settings_.formats);
+  cdsComparacao_->SetFormatSettings(settings_.formats);
+
+  auto* layout = new AnchorLayout(this, kClientSize, &scale_);
+  layouts_ << layout;
+
+  auto* pnlFiltros = new QWidget(this);
+  pnlFiltros->setObjectName(QStringLiteral("pnlFiltros"));
+  layout->Place(pnlFiltros, QRect(0, 0, 1050, 134), kTopLeft | Anchor::Right);
+  MontarFaixaSuperior(pnlFiltros);
+  MontarBarraInferior(layout);
+  MontarProgresso();
+  AjustarEscala();
+
+  gridComparacao_ = new ComparacaoGrid(settings_, scale_, this);
+  layout->Place(gridComparacao_, QRect(6, 140, 1036, 363), kAllSides);
+  layout->Place(pnlProgresso_, QRect(7, 255, 1034, 115), kAllSides);
+  pnlProgresso_->raise();
+  gridComparacao_->SetTable(cdsComparacao_.get());
+
+  bloqueaveis_ = {btnProcessar_,  btnExpoCSV_,     btnLog_,       btnFiltroPorCSV_,
+                  btnCarrBackup_, btnBackupCons_,  rgTipo_,       edtBanco_,
+                  edtPathXML_,    dedDataInicial_, dedDataFinal_, chkInclProd_};
+  LigarEventos();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  if (execucao_) {
+    ubCancProc_ = true;
+    execucao_->AguardarFim();
+    execucao_.reset();
+  }
+  // The grid goes with the window's children, after the tables it observes.
+  gridComparacao_->SetTable(nullptr);
+}
+
+void TForm1::MontarFaixaSuperior(QWidget* pnlFiltros) {
+  auto* faixa = new AnchorLayout(pnlFiltros, QSize(1050, 134), &scale_);
+  layouts_ << faixa;
+  grpProcessar_ = NewFrameGroup(QStringLiteral("grpProcessar"), pnlFiltros);
+  faixa->Place(grpProcessar_, QRect(8, 8, 1033, 121));
+
+  auto* grupo = new AnchorLayout(grpProcessar_, QSize(1033, 121), &scale_);
+  layouts_ << grupo;
+  rgTipo_ = new RadioGroup(QStringLiteral("rgTipo"), QStringLiteral("Tipo de XML"),
+                           {QStringLiteral("SAT"), QStringLiteral("NFCe")}, 2, grpProcessar_);
+  rgTipo_->SetItemIndex(0);
+  grupo->Place(rgTipo_, QRect(16, 8, 125, 49));
+
+  lbBanco_ = NewLabel(QStringLiteral("lbBanco"), QStringLiteral("Banco de Dados"), grpProcessar_);
+  grupo->Place(lbBanco_, QRect(151, 16, 0, 0));
+  edtBanco_ = new QLineEdit(kBancoPadrao, grpProcessar_);
+  edtBanco_->setObjectName(QStringLiteral("edtBanco"));
+  edtBanco_->setFocusPolicy(Qt::ClickFocus);
+  edtBancoBotao_ = edtBanco_->addAction(DatabaseIcon(palette()), QLineEdit::TrailingPosition);
+  edtBancoBotao_->setObjectName(QStringLiteral("edtBancoBotao"));
+  grupo->Place(edtBanco_, QRect(151, 32, 258, 21));
+
+  Label2_ = NewLabel(QStringLiteral("Label2"), QStringLiteral("Local dos XML"), grpProcessar_);
+  grupo->Place(Label2_, QRect(16, 67, 0, 0));
+  edtPathXML_ = new QLineEdit(grpProcessar_);
+  edtPathXML_->setObjectName(QStringLiteral("edtPathXML"));
+  edtPathXMLBotao_ = edtPathXML_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                            QLineEdit::TrailingPosition);
+  edtPathXMLBotao_->setObjectName(QStringLiteral("edtPathXMLBotao"));
+  grupo->Place(edtPathXML_, QRect(16, 83, 393, 21));
+
+  // The database period.
+  GroupBox1_ = NewFrameGroup(QStringLiteral("GroupBox1"), grpProcessar_);
+  grupo->Place(GroupBox1_, QRect(415, 7, 241, 76));
+  auto* periodo = new AnchorLayout(GroupBox1_, QSize(241, 76), &scale_);
+  layouts_ << periodo;
+  chkTrabDataBD_ =
+      NewCheckBox(QStringLiteral("chkTrabDataBD"),
+                  QStringLiteral("Trabalhar por período (Banco de dados)"), true, GroupBox1_);
+  chkTrabDataBD_->setEnabled(false);
+  periodo->Place(chkTrabDataBD_, QRect(13, 11, 209, 17));
+  periodo->Place(NewLabel(QStringLiteral("Label1"), QStringLiteral("Inicial"), GroupBox1_),
+                 QRect(13, 35, 0, 0));
+  periodo->Place(NewLabel(QStringLiteral("Label3"), QStringLiteral("Final"), GroupBox1_),
+                 QRect(120, 33, 0, 0));
+  dedDataInicial_ = NewDateEdit(QStringLiteral("dedDataInicial"), settings_, GroupBox1_);
+  periodo->Place(dedDataInicial_, QRect(13, 49, 100, 21));
+  dedDataFinal_ = NewDateEdit(QStringLiteral("dedDataFinal"), settings_, GroupBox1_);
+  periodo->Place(dedDataFinal_, QRect(120, 49, 101, 21));
+
+  chkInclProd_ = NewCheckBox(QStringLiteral("chkInclProd"),
+                             QStringLiteral("Incluir dados dos Produtos"), false, grpProcessar_);
+  chkInclProd_->setStatusTip(QStringLiteral("Incuir os dados de produtos na Grid"));
+  grupo->Place(chkInclProd_, QRect(428, 93, 169, 17));
+
+  // The XML period: never shown, and it takes part in nothing.
+  grpDataXML_ = NewFrameGroup(QStringLiteral("grpDataXML"), grpProcessar_);
+  grupo->Place(grpDataXML_, QRect(662, 7, 241, 76));
+  auto* periodoXML = new AnchorLayout(grpDataXML_, QSize(241, 76), &scale_);
+  layouts_ << periodoXML;
+  chkTrabDataXML_ = NewCheckBox(QStringLiteral("chkTrabDataXML"),
+                                QStringLiteral("Trabalhar por período (XML)"), true, grpDataXML_);
+  periodoXML->Place(chkTrabDataXML_, QRect(13, 11, 209, 17));
+  periodoXML->Place(NewLabel(QStringLiteral("Label4"), QStringLiteral("Inicial"), grpDataXML_),
+                    QRect(13, 35, 0, 0));
+  periodoXML->Place(NewLabel(QStringLiteral("Label5"), QStringLiteral("Final"), grpDataXML_),
+                    QRect(120, 33, 0, 0));
+  dedDataInicialXML_ = NewDateEdit(QStringLiteral("dedDataInicialXML"), settings_, grpDataXML_);
+  dedDataInicialXML_->setEnabled(false);
+  periodoXML->Place(dedDataInicialXML_, QRect(13, 49, 100, 21));
+  dedDataFinalXML_ = NewDateEdit(QStringLiteral("dedDataFinalXML"), settings_, grpDataXML_);
+  dedDataFinalXML_->setEnabled(false);
+  periodoXML->Place(dedDataFinalXML_, QRect(120, 49, 101, 21));
+  grpDataXML_->setVisible(false);
+
+  btnProcessar_ =
+      NewButton(QStringLiteral("btnProcessar"), QStringLiteral("Processar!"), grpProcessar_);
+  btnProcessar_->setFont(WindowFont(17, true));
+  btnProcessar_->setStatusTip(
+      QStringLiteral("Realiza a comparação dos XML's e das notas que estão no Banco de dados"));
+  grupo->Place(btnProcessar_, QRect(909, 8, 114, 105));
+}
+
+void TForm1::MontarProgresso() {
+  pnlProgresso_ = new QFrame(this);
+  pnlProgresso_->setObjectName(QStringLiteral("pnlProgresso"));
+  pnlProgresso_->setFrameShape(QFrame::NoFrame);
+  pnlProgresso_->setAutoFillBackground(true);
+  auto* painel = new AnchorLayout(pnlProgresso_, QSize(1034, 115), &scale_);
+  layouts_ << painel;
+
+  lbMsgProg_ = NewLabel(QStringLiteral("lbMsgProg"), QStringLiteral("Aguarde, em processamento..."),
+                        pnlProgresso_);
+  lbMsgProg_->setAlignment(Qt::AlignCenter);
+  lbMsgProg_->setFont(WindowFont(16, true));
+  painel->Place(lbMsgProg_, QRect(10, 7, 1014, 19), kTopLeft | Anchor::Right);
+
+  prb_Andamento_ = new QProgressBar(pnlProgresso_);
+  prb_Andamento_->setObjectName(QStringLiteral("prb_Andamento"));
+  prb_Andamento_->setMinimum(0);
+  prb_Andamento_->setMaximum(100);
+  prb_Andamento_->setValue(0);
+  prb_Andamento_->setTextVisible(false);
+  painel->Place(prb_Andamento_, QRect(9, 34, 1015, 37), kTopLeft | Anchor::Right);
+
+  btnCancProc_ =
+      NewButton(QStringLiteral("btnCancProc"), QStringLiteral("CANCELAR"), pnlProgresso_);
+  btnCancProc_->setFont(WindowFont(13, true));
+  btnCancProc_->setStatusTip(QStringLiteral("Cancelar a análise"));
+  painel->Place(btnCancProc_, QRect(460, 76, 113, 33), Anchor::Top);
+
+  pnlProgresso_->setVisible(false);
+}
+
+void TForm1::MontarBarraInferior(AnchorLayout* layout) {
+  const Anchors baixoEsquerda = Anchors(Anchor::Left) | Anchor::Bottom;
+  btnExpoCSV_ = NewButton(QStringLiteral("btnExpoCSV"), QStringLiteral("Exportar para CSV"), this);
+  btnExpoCSV_->setFocusPolicy(Qt::ClickFocus);
+  layout->Place(btnExpoCSV_, QRect(16, 515, 153, 48), baixoEsquerda);
+  btnLog_ =
+      NewButton(QStringLiteral("btnLog"), QStringLiteral("Exibir LOG do processamento"), this);
+  btnLog_->setFocusPolicy(Qt::ClickFocus);
+  layout->Place(btnLog_, QRect(175, 515, 153, 48), baixoEsquerda);
+  btnFiltroPorCSV_ =
+      NewButton(QStringLiteral("btnFiltroPorCSV"), QStringLiteral("Filtrar Notas pelo CSV"), this);
+  btnFiltroPorCSV_->setFocusPolicy(Qt::ClickFocus);
+  layout->Place(btnFiltroPorCSV_, QRect(334, 515, 153, 48), baixoEsquerda);
+
+  grpPesqXML_ = NewFrameGroup(QStringLiteral("grpPesqXML"), this);
+  layout->Place(grpPesqXML_, QRect(493, 507, 324, 60));
+  auto* grupo = new AnchorLayout(grpPesqXML_, QSize(324, 60), &scale_);
+  layouts_ << grupo;
+  btnBackupCons_ = NewButton(QStringLiteral("btnBackupCons"),
+                             QStringLiteral("Salvar Backup da Consulta"), grpPesqXML_);
+  btnBackupCons_->setFocusPolicy(Qt::ClickFocus);
+  grupo->Place(btnBackupCons_, QRect(5, 7, 153, 48));
+  btnCarrBackup_ = NewButton(QStringLiteral("btnCarrBackup"),
+                             QStringLiteral("Carregar consulta pelo backup"), grpPesqXML_);
+  grupo->Place(btnCarrBackup_, QRect(164, 7, 153, 48));
+
+  pnlDetalhes_ = new QFrame(this);
+  pnlDetalhes_->setObjectName(QStringLiteral("pnlDetalhes"));
+  mmDetalhes_ = new QPlainTextEdit(QStringLiteral("1 - "), pnlDetalhes_);
+  mmDetalhes_->setObjectName(QStringLiteral("mmDetalhes"));
+  auto* detalhes = new QVBoxLayout(pnlDetalhes_);
+  detalhes->setContentsMargins(0, 0, 0, 0);
+  detalhes->addWidget(mmDetalhes_);
+  layout->Place(pnlDetalhes_, QRect(940, 515, 502, 347));
+  pnlDetalhes_->setVisible(false);
+}
+
+void TForm1::AjustarEscala() {
+  DesignScale needed;
+  for (const AnchorLayout* layout : layouts_) {
+    const DesignScale own = layout->NeededScale();
+    needed.x = std::max(needed.x, own.x);
+    needed.y = std::max(needed.y, own.y);
+  }
+  scale_ = needed;
+  setMinimumSize(scale_.Apply(kMinimumClientSize));
+  resize(scale_.Apply(kClientSize));
+}
+
+void TForm1::LigarEventos() {
+  const auto clique = [this](QPushButton* button, void (TForm1::*handler)()) {
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { Protegido([&] { (this->*handler)(); }); });
+  };
+  clique(btnProcessar_, &TForm1::btnProcessarClick);
+  clique(btnCancProc_, &TForm1::btnCancProcClick);
+  clique(btnLog_, &TForm1::btnLogClick);
+  clique(btnExpoCSV_, &TForm1::btnExpoCSVClick);
+  clique(btnFiltroPorCSV_, &TForm1::btnFiltroPorCSVClick);
+  clique(btnBackupCons_, &TForm1::btnBackupConsClick);
+  clique(btnCarrBackup_, &TForm1::btnCarrBackupClick);
+  connect(chkTrabDataBD_, &QCheckBox::clicked, this, &TForm1::chkTrabDataBDClick);
+  connect(chkTrabDataXML_, &QCheckBox::clicked, this, &TForm1::chkTrabDataXMLClick);
+  connect(edtBanco_, &QLineEdit::textChanged, this, &TForm1::edtBancoChange);
+  connect(edtPathXML_, &QLineEdit::textChanged, this, &TForm1::edtPathXMLChange);
+  connect(edtBancoBotao_, &QAction::triggered, this,
+          [this] { Protegido([this] { EscolherBanco(); }); });
+  connect(edtPathXMLBotao_, &QAction::triggered, this,
+          [this] { Protegido([this] { EscolherPastaXML(); }); });
+}
+
+void TForm1::Protegido(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    dialogs_.ShowMessage(this, QString::fromStdString(error.what()));
+  } catch (...) {
+    dialogs_.ShowMessage(this, QStringLiteral("Erro inesperado. Tente de novo; se o erro voltar, "
+                                              "reinicie o programa."));
+  }
+}
+
+// --- Operations of the window -------------------------------------------------------------
+
+void TForm1::PrepararConsulta(engine::TipoXML tipo, const QString& banco, const QString& pastaXML,
+                              QDate inicio, QDate fim) {
+  rgTipo_->SetItemIndex(tipo == engine::TipoXML::SAT ? 0 : 1);
+  edtBanco_->setText(banco);
+  edtPathXML_->setText(pastaXML);
+  dedDataInicial_->setDate(inicio);
+  dedDataFinal_->setDate(fim);
+}
+
+void TForm1::Processar() {
+  btnProcessar_->click();
+}
+
+void TForm1::FormCreate() {
+  const auto [inicio, fim] = PeriodoInicial(QDate::currentDate());
+  dedDataInicial_->setDate(inicio);
+  dedDataFinal_->setDate(fim);
+}
+
+void TForm1::BloquearBotoes() {
+  for (QWidget* control : bloqueaveis_) control->setEnabled(false);
+}
+
+void TForm1::DesbloquearBotoes() {
+  for (QWidget* control : bloqueaveis_) control->setEnabled(true);
+}
+
+void TForm1::AtualizarBarra() {
+  prb_Andamento_->setValue(std::min(prb_Andamento_->value() + 1, prb_Andamento_->maximum()));
+  QCoreApplication::processEvents();
+}
+
+bool TForm1::ReconciliacaoEmAndamento() const {
+  return execucao_ != nullptr;
+}
+
+// --- Handlers -----------------------------------------------------------------------------
+
+void TForm1::btnCancProcClick() {
+  ubCancProc_ = true;
+}
+
+void TForm1::chkTrabDataBDClick() {
+  dedDataInicial_->setEnabled(chkTrabDataBD_->isChecked());
+  dedDataFinal_->setEnabled(chkTrabDataBD_->isChecked());
+}
+
+void TForm1::chkTrabDataXMLClick() {
+  dedDataInicialXML_->setEnabled(chkTrabDataXML_->isChecked());
+  dedDataFinalXML_->setEnabled(chkTrabDataXML_->isChecked());
+}
+
+void TForm1::edtBancoChange() {
+  const QString cleaned = CleanPathText(edtBanco_->text());
+  if (cleaned != edtBanco_->text()) edtBanco_->setText(cleaned);
+}
+
+void TForm1::edtPathXMLChange() {
+  const QString cleaned = CleanPathText(edtPathXML_->text());
+  if (cleaned != edtPathXML_->text()) edtPathXML_->setText(cleaned);
+}
+
+void TForm1::EscolherBanco() {
+  if (const auto file = dialogs_.OpenFile(
+          this, kPastaBanco, {{QStringLiteral("FireBird"), QStringLiteral("*.fdb")}})) {
+    edtBanco_->setText(*file);
+  }
+}
+
+void TForm1::EscolherPastaXML() {
+  if (const auto folder = dialogs_.ChooseFolder(this, kPastaXMLInicial)) {
+    edtPathXML_->setText(*folder);
+  }
+}
+
+void TForm1::btnLogClick() {
+  const std::filesystem::path file = base::CaminhoDoLog();
+  const std::optional<QString> text = ReadLogTail(file);
+  if (!text) {
+    dialogs_.ShowMessage(this, QStringLiteral("Ainda não há LOG de processamento: nenhuma falha "
+                                              "foi registrada até agora."));
+    return;
+  }
+  if (logViewer_ == nullptr) logViewer_ = new LogViewer(this);
+  logViewer_->ShowLog(*text, QString::fromStdString(file.string()));
+}
+
+// --- The reconciliation run ---------------------------------------------------------------
+
+engine::EntradaReconciliacao TForm1::EntradaDaTela() const {
+  engine::EntradaReconciliacao entrada;
+  entrada.tipo = rgTipo_->ItemIndex() == 0 ? engine::TipoXML::SAT : engine::TipoXML::NFCe;
+  entrada.pastaXML = CaminhoDe(edtPathXML_->text());
+  entrada.banco = edtBanco_->text().toStdString();
+  entrada.credenciais = db::CarregarCredenciais();
+  const QDate inicio = dedDataInicial_->date();
+  const QDate fim = dedDataFinal_->date();
+  entrada.dataInicial = base::DateTime::FromDate(inicio.year(), inicio.month(), inicio.day());
+  entrada.dataFinal = base::DateTime::FromDate(fim.year(), fim.month(), fim.day());
+  entrada.incluirProdutos = chkInclProd_->isChecked();
+  entrada.formatos = settings_.formats;
+  return entrada;
+}
+
+void TForm1::btnProcessarClick() {
+  if (execucao_) return;
+  engine::EntradaReconciliacao entrada = EntradaDaTela();
+  lbMsgProg_->setText(QString::fromUtf8(engine::kMsgLendoXML));
+  prb_Andamento_->setRange(0, 1);
+  prb_Andamento_->setValue(0);
+  btnCancProc_->setVisible(true);
+  btnCancProc_->setEnabled(true);
+  pnlProgresso_->setVisible(true);
+  ubCancProc_ = false;
+  BloquearBotoes();
+  // Nothing may read the comparison table while the worker fills it.
+  gridComparacao_->SetTable(nullptr);
+  execucao_ = std::make_unique<ExecucaoReconciliacao>(std::move(entrada), *cdsXML_, *cdsComparacao_,
+                                                      ubCancProc_, nullptr);
+  connect(execucao_.get(), &ExecucaoReconciliacao::Progresso, this, &TForm1::MostrarProgresso);
+  connect(execucao_.get(), &ExecucaoReconciliacao::Terminou, this, &TForm1::TerminarReconciliacao);
+  execucao_->Iniciar();
+}
+
+void TForm1::MostrarProgresso(const QString& mensagem, int posicao, int maximo) {
+  if (!mensagem.isEmpty() && !fecharAoTerminar_) lbMsgProg_->setText(mensagem);
+  // A bar whose maximum is 0 would show Qt's busy animation; it shows an empty bar instead.
+  prb_Andamento_->setRange(0, std::max(maximo, 1));
+  prb_Andamento_->setValue(std::clamp(posicao, 0, std::max(maximo, 1)));
+}
+
+void TForm1::TerminarReconciliacao(const engine::ResultadoReconciliacao& resultado) {
+  const QString mensagem = QString::fromStdString(resultado.mensagem);
+  // "Finalizado!" and an import error are shown while the overlay is still up; other errors
+  // after the clean-up, as the top-level handler shows them. Nothing is shown to a user who
+  // asked to close the window.
+  if (!fecharAoTerminar_) {
+    if (resultado.fim == engine::FimReconciliacao::Finalizado) {
+      dialogs_.ShowMessage(this, QString::fromUtf8(engine::kMsgFinalizado));
+    } else if (resultado.fim == engine::FimReconciliacao::ErroImportacao) {
+      dialogs_.ShowMessage(this, mensagem);
+    }
+  }
+  LimpezaDaReconciliacao();
+  if (resultado.fim == engine::FimReconciliacao::Erro && !fecharAoTerminar_) {
+    dialogs_.ShowMessage(this, mensagem);
+  }
+  emit ReconciliacaoConcluida();
+  if (fecharAoTerminar_) close();
+}
+
+void TForm1::LimpezaDaReconciliacao() {
+  gridComparacao_->SetTable(cdsComparacao_.get());
+  pnlProgresso_->setVisible(false);
+  DesbloquearBotoes();
+  // This runs inside the run object's own signal: it goes once control is back in the loop.
+  execucao_.release()->deleteLater();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!ReconciliacaoEmAndamento()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (fecharAoTerminar_) return;
+  const bool cancelar = dialogs_.Ask(
+      this, QStringLiteral("Uma reconciliação está em andamento. Deseja cancelá-la e fechar o "
+                           "programa?"));
+  if (!cancelar) return;
+  if (!ReconciliacaoEmAndamento()) {
+    // The run ended while the question was open.
+    event->accept();
+    return;
+  }
+  fecharAoTerminar_ = true;
+  ubCancProc_ = true;
+  lbMsgProg_->setText(QStringLiteral("Aguarde, cancelando o processamento..."));
+  btnCancProc_->setEnabled(false);
+}
+
+// --- Result files -------------------------------------------------------------------------
+
+void TForm1::btnExpoCSVClick() {
+  const auto escolhido = dialogs_.SaveFile(this, QString(), FiltroDoTipo(QStringLiteral("csv")));
+  if (!escolhido) return;
+  if (results::ExportarCSV(*cdsComparacao_, CaminhoDe(*escolhido))) {
+    dialogs_.ShowMessage(this, QStringLiteral("Concluido!"));
+  }
+}
+
+void TForm1::btnFiltroPorCSVClick() {
+  if (!results::ExistemDadosParaFiltrar(*cdsComparacao_)) {
+    dialogs_.ShowMessage(this, QString::fromUtf8(results::kSemDadosParaFiltrar));
+    return;
+  }
+  const auto arquivo = dialogs_.OpenFile(this, QString(), FiltroDoTipo(QStringLiteral("csv")));
+  if (!arquivo) return;
+  lbMsgProg_->setText(QStringLiteral("Aguarde, filtrando notas pelo arquivo CSV..."));
+  prb_Andamento_->setRange(0, 1);
+  prb_Andamento_->setValue(0);
+  // The filter runs to its end on this thread: a cancel button would do nothing.
+  btnCancProc_->setVisible(false);
+  pnlProgresso_->setVisible(true);
+  QCoreApplication::processEvents();
+  struct EsconderAoSair {
+    QWidget* painel;
+    ~EsconderAoSair() { painel->setVisible(false); }
+  } esconder{pnlProgresso_};
+  results::FiltrarPorCSV(*cdsComparacao_, CaminhoDe(*arquivo), [this] { AtualizarBarra(); });
+}
+
+void TForm1::btnBackupConsClick() {
+  const auto escolhido = dialogs_.SaveFile(this, QString(), FiltroDoTipo(QStringLiteral("xml")));
+  if (!escolhido) return;
+  results::SalvarBackup(*cdsComparacao_, CaminhoDe(*escolhido));
+}
+
+void TForm1::btnCarrBackupClick() {
+  const auto arquivo = dialogs_.OpenFile(this, QString(), FiltroDoTipo(QStringLiteral("xml")));
+  if (!arquivo) return;
+  results::CarregarBackup(*cdsComparacao_, CaminhoDe(*arquivo));
+}
+
+}  // namespace ruz::app

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "app/anchor_layout.h"
+#include "app/regional_settings.h"
+#include "engine/reconciliacao.h"
+#include "engine/working_table.h"
+
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace ruz::app {
+
+class ComparacaoGrid;
+class Dialogs;
+class ExecucaoReconciliacao;
+class LogViewer;
+class RadioGroup;
+
+// The first day of `today`'s month and `today`: the period the window starts with.
+std::pair<QDate, QDate> PeriodoInicial(QDate today);
+
+// The main window `Form1`: the choices of a reconciliation, the grid of its result, the
+// progress overlay and the bottom bar of result commands. It owns the two working tables.
+//
+// "Processar!" runs the reconciliation on a worker thread: meanwhile the twelve controls that
+// could start other work are disabled, the grid is detached from the comparison table (nothing
+// reads it while the worker fills it), and the only input that acts on the run is "CANCELAR",
+// which sets the cancel flag. The end of the run is handled back on the window's thread.
+class TForm1 final : public QWidget {
+  Q_OBJECT
+
+ public:
+  TForm1(Dialogs& dialogs, const RegionalSettings& settings, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  engine::WorkingTable& cdsXML() { return *cdsXML_; }
+  engine::WorkingTable& cdsComparacao() { return *cdsComparacao_; }
+  ComparacaoGrid* gridComparacao() const { return gridComparacao_; }
+  const DesignScale& Scale() const { return scale_; }
+
+  // The cancel flag `ub_CancProc`.
+  bool CancelamentoPedido() const { return ubCancProc_.load(); }
+  bool ReconciliacaoEmAndamento() const;
+
+  // The controls that BloquearBotoes disables and DesbloquearBotoes enables, in that order.
+  const QList<QWidget*>& ControlesBloqueaveis() const { return bloqueaveis_; }
+
+  // Fills in the choices of a reconciliation, as a user would (the demo uses it).
+  void PrepararConsulta(engine::TipoXML tipo, const QString& banco, const QString& pastaXML,
+                        QDate inicio, QDate fim);
+  // Starts the reconciliation, as a click on "Processar!" does.
+  void Processar();
+
+  void FormCreate();
+  void BloquearBotoes();
+  void DesbloquearBotoes();
+  // One step of the progress bar, then the pending events of the window are processed.
+  void AtualizarBarra();
+
+ signals:
+  // A run's clean-up is over and the window is idle again.
+  void ReconciliacaoConcluida();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void MontarFaixaSuperior(QWidget* pnlFiltros);
+  void MontarProgresso();
+  void MontarBarraInferior(AnchorLayout* layout);
+  void AjustarEscala();
+  void LigarEventos();
+
+  // The application's top-level handler for the button handlers: an error shows its text in a
+  // message box and the window stays open.
+  void Protegido(const std::function<void()>& handler);
+
+  void btnProcessarClick();
+  void btnCancProcClick();
+  void btnLogClick();
+  void btnExpoCSVClick();
+  void btnFiltroPorCSVClick();
+  void btnBackupConsClick();
+  void btnCarrBackupClick();
+  void chkTrabDataBDClick();
+  void chkTrabDataXMLClick();
+  void edtBancoChange();
+  void edtPathXMLChange();
+  void EscolherBanco();
+  void EscolherPastaXML();
+
+  engine::EntradaReconciliacao EntradaDaTela() const;
+  void MostrarProgresso(const QString& mensagem, int posicao, int maximo);
+  void TerminarReconciliacao(const engine::ResultadoReconciliacao& resultado);
+  void LimpezaDaReconciliacao();
+
+  Dialogs& dialogs_;
+  RegionalSettings settings_;
+  DesignScale scale_;
+  std::unique_ptr<engine::WorkingTable> cdsXML_;
+  std::unique_ptr<engine::WorkingTable> cdsComparacao_;
+  std::atomic<bool> ubCancProc_{false};
+  std::unique_ptr<ExecucaoReconciliacao> execucao_;
+  bool fecharAoTerminar_ = false;
+  QList<QWidget*> bloqueaveis_;
+  QList<AnchorLayout*> layouts_;
+  LogViewer* logViewer_ = nullptr;
+
+  // Top band.
+  QGroupBox* grpProcessar_ = nullptr;
+  RadioGroup* rgTipo_ = nullptr;
+  QLabel* lbBanco_ = nullptr;
+  QLineEdit* edtBanco_ = nullptr;
+  QAction* edtBancoBotao_ = nullptr;
+  QLabel* Label2_ = nullptr;
+  QLineEdit* edtPathXML_ = nullptr;
+  QAction* edtPathXMLBotao_ = nullptr;
+  QGroupBox* GroupBox1_ = nullptr;
+  QCheckBox* chkTrabDataBD_ = nullptr;
+  QDateEdit* dedDataInicial_ = nullptr;
+  QDateEdit* dedDataFinal_ = nullptr;
+  QCheckBox* chkInclProd_ = nullptr;
+  QGroupBox* grpDataXML_ = nullptr;
+  QCheckBox* chkTrabDataXML_ = nullptr;
+  QDateEdit* dedDataInicialXML_ = nullptr;
+  QDateEdit* dedDataFinalXML_ = nullptr;
+  QPushButton* btnProcessar_ = nullptr;
+
+  // Grid and progress overlay.
+  ComparacaoGrid* gridComparacao_ = nullptr;
+  QFrame* pnlProgresso_ = nullptr;
+  QLabel* lbMsgProg_ = nullptr;
+  QProgressBar* prb_Andamento_ = nullptr;
+  QPushButton* btnCancProc_ = nullptr;
+
+  // Bottom bar.
+  QPushButton* btnExpoCSV_ = nullptr;
+  QPushButton* btnLog_ = nullptr;
+  QPushButton* btnFiltroPorCSV_ = nullptr;
+  QGroupBox* grpPesqXML_ = nullptr;
+  QPushButton* btnBackupCons_ = nullptr;
+  QPushButton* btnCarrBackup_ = nullptr;
+  QFrame* pnlDetalhes_ = nullptr;
+  QPlainTextEdit* mmDetalhes_ = nullptr;
+};
+
+}  // namespace ruz::app

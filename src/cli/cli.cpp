@@ -1,0 +1,91 @@
+#include "cli/cli.h"
+
+#include <exception>
+#include <string>
+
+#include "base/processing_log.h"
+#include "db/credentials.h"
+#include "engine/tabelas.h"
+#include "results/arquivos.h"
+#include "results/backup.h"
+#include "results/erros.h"
+#include "results/exportacao_csv.h"
+#include "results/filtro_csv.h"
+
+namespace ruz::cli {
+namespace {
+
+// The reconciliation into `cdsComparacao`; false, with the message shown, when it did not
+// finish.
+bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
+               engine::WorkingTable& cdsComparacao, ObservadorCli& observador,
+               std::atomic<bool>& cancelar, std::ostream& mensagens) {
+  engine::EntradaReconciliacao entrada;
+  entrada.tipo = opcoes.tipo;
+  entrada.pastaXML = opcoes.pastaXML;
+  entrada.banco = opcoes.banco;
+  entrada.credenciais = db::CarregarCredenciais();
+  entrada.dataInicial = opcoes.dataInicial;
+  entrada.dataFinal = opcoes.dataFinal;
+  entrada.incluirProdutos = opcoes.incluirProdutos;
+  entrada.formatos = formatos;
+
+  const auto cdsXML = engine::NovaTabelaXML();
+  const engine::ResultadoReconciliacao resultado =
+      engine::ExecutarReconciliacao(entrada, *cdsXML, cdsComparacao, observador, cancelar);
+  observador.Encerrar();
+  switch (resultado.fim) {
+    case engine::FimReconciliacao::Finalizado:
+      mensagens << engine::kMsgFinalizado << "\n";
+      return true;
+    case engine::FimReconciliacao::Cancelado:
+      mensagens << "Processamento cancelado: nenhum arquivo foi gravado.\n";
+      return false;
+    case engine::FimReconciliacao::ErroImportacao:
+    case engine::FimReconciliacao::Erro:
+      mensagens << resultado.mensagem << "\n";
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
+                ObservadorCli& observador, std::atomic<bool>& cancelar, std::ostream& mensagens) {
+  base::DefinirFormatosDoLog(formatos);
+  const auto cdsComparacao = engine::NovaTabelaComparacao();
+  cdsComparacao->SetFormatSettings(formatos);
+
+  try {
+    if (opcoes.carregarBackup) {
+      results::CarregarBackup(*cdsComparacao, *opcoes.carregarBackup);
+    } else if (!Processar(opcoes, formatos, *cdsComparacao, observador, cancelar, mensagens)) {
+      return kSaidaFalha;
+    }
+
+    if (opcoes.filtro) {
+      if (results::ExistemDadosParaFiltrar(*cdsComparacao)) {
+        results::FiltrarPorCSV(*cdsComparacao, *opcoes.filtro);
+      } else {
+        mensagens << results::kSemDadosParaFiltrar << "\n";
+      }
+    }
+    if (opcoes.csv) {
+      results::GravarComSeguranca(*opcoes.csv, [&cdsComparacao](std::ostream& saida) {
+        results::EscreverCSV(*cdsComparacao, saida);
+      });
+    }
+    if (opcoes.backup) {
+      results::GravarComSeguranca(*opcoes.backup, [&cdsComparacao](std::ostream& saida) {
+        results::EscreverPacoteXML(*cdsComparacao, saida);
+      });
+    }
+  } catch (const std::exception& erro) {
+    mensagens << erro.what() << "\n";
+    return kSaidaFalha;
+  }
+  return kSaidaSucesso;
+}
+
+}  // namespace ruz::cli

@@ -1,0 +1,120 @@
+#include "engine/leitura_entradas.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "fiscal/cfe/fiscal_sat.h"
+#include "fiscal/conversao.h"
+#include "fiscal/nfe/fiscal_nfe.h"
+
+namespace ruz::engine {
+namespace {
+
+constexpr const char* kSituacaoTransmitida = "Transmitida";
+
+// Characters (code points) of UTF-8 text from the 1-based position `inicio`, at most
+// `quantidade` of them: the cut the import makes in keys, ids and names.
+std::string Trecho(std::string_view texto, std::size_t inicio, std::size_t quantidade) {
+  const auto avancar = [&texto](std::size_t posicao, std::size_t caracteres) {
+    for (; caracteres > 0 && posicao < texto.size(); --caracteres) {
+      ++posicao;
+      while (posicao < texto.size() &&
+             (static_cast<unsigned char>(texto[posicao]) & 0xC0) == 0x80) {
+        ++posicao;
+      }
+    }
+    return posicao;
+  };
+  const std::size_t de = avancar(0, inicio > 0 ? inicio - 1 : 0);
+  const std::size_t ate = avancar(de, quantidade);
+  return std::string(texto.substr(de, ate - de));
+}
+
+}  // namespace
+
+int CodigoDoProduto(std::string_view cProd) {
+  std::string_view digitos = cProd;
+  if (!digitos.empty() && digitos.front() == '+') digitos.remove_prefix(1);
+  if (digitos.empty() || digitos.front() == '+') return 0;
+  int valor = 0;
+  const auto [fim, erro] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), valor);
+  if (erro != std::errc() || fim != digitos.data() + digitos.size()) return 0;
+  return valor;
+}
+
+struct LeitorDeEntradas::Modelos {
+  fiscal::cfe::TFiscalSAT FiscalSAT1;
+  fiscal::nfe::TFiscalNFe FiscalNFe1;
+};
+
+LeitorDeEntradas::LeitorDeEntradas(std::string caminhoPasta, TipoXML tipo, bool incluirProdutos)
+    : caminhoPasta_(std::move(caminhoPasta)),
+      tipo_(tipo),
+      incluirProdutos_(incluirProdutos),
+      modelos_(std::make_unique<Modelos>()) {}
+
+LeitorDeEntradas::~LeitorDeEntradas() = default;
+
+ConteudoEntrada LeitorDeEntradas::Ler(const std::string& nome) {
+  const std::string caminho = caminhoPasta_ + nome;
+
+  if (tipo_ == TipoXML::SAT) {
+    fiscal::cfe::TCFe& cfe = modelos_->FiscalSAT1.CFe();
+    cfe.Clear();
+    cfe.LoadFromFile(caminho);
+    DocumentoLido documento;
+    documento.chave = cfe.infCFe.ID;
+    documento.valor = cfe.Total.vCFe;
+    documento.dataEmissao = cfe.ide.dEmi();
+    documento.horaEmissao = cfe.ide.hEmi();
+    documento.numero = cfe.ide.nCFe;
+    documento.serieSAT = cfe.ide.nserieSAT;
+    return documento;
+  }
+
+  if (nome.find("procNFe") != std::string::npos) {
+    fiscal::nfe::TNotasFiscais& notas = modelos_->FiscalNFe1.NotasFiscais;
+    notas.Clear();
+    notas.LoadFromFile(caminho, true);
+    const fiscal::nfe::TNFe& nfe = notas.GetItem(0).NFe;
+    DocumentoLido documento;
+    documento.chave = Trecho(nfe.infNFe.ID, 4, 44);
+    documento.valor = nfe.Total.ICMSTot.vNF;
+    documento.dataEmissao = nfe.Ide.dEmi.DatePart();
+    documento.horaEmissao = nfe.Ide.dEmi.TimePart();
+    documento.numero = nfe.Ide.nNF;
+    documento.situacao = kSituacaoTransmitida;
+    if (incluirProdutos_) {
+      const bool simplesNacional = nfe.Emit.CRT == fiscal::crtSimplesNacional;
+      // A document without item lines fails here, on its first item.
+      const std::size_t quantidade = std::max<std::size_t>(nfe.Det.Count(), 1);
+      for (std::size_t i = 0; i < quantidade; ++i) {
+        const fiscal::nfe::TDetCollectionItem& det = nfe.Det.Items(i);
+        ItemLido item;
+        item.codigo = CodigoDoProduto(det.Prod.cProd);
+        item.cfop = det.Prod.CFOP;
+        item.bruto = det.Prod.vProd;
+        item.acrescimo = det.Prod.vOutro;
+        item.desconto = det.Prod.vDesc;
+        item.cstCsosn = simplesNacional ? fiscal::CSOSNIcmsToStr(det.Imposto.ICMS.CSOSN)
+                                        : fiscal::CSTICMSToStr(det.Imposto.ICMS.CST);
+        documento.itens.push_back(std::move(item));
+      }
+    }
+    return documento;
+  }
+
+  if (nome.find("procCancNFe") != std::string::npos) return CancelamentoLido{Trecho(nome, 1, 44)};
+
+  if (nome.find("procInutNFe") != std::string::npos) {
+    fiscal::nfe::TinutNFe& inutilizacao = modelos_->FiscalNFe1.InutNFe;
+    inutilizacao.LerXML(caminho);
+    const auto& retorno = inutilizacao.RetInutNFe;
+    return InutilizacaoLida{Trecho(retorno.Id, 3, 44), retorno.nProt, retorno.nNFIni,
+                            retorno.nNFFin};
+  }
+
+  return EntradaIgnorada{};
+}
+
+}  // namespace ruz::engine

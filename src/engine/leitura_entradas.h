@@ -1,0 +1,87 @@
+#pragma once
+
+// Reading the entries of the XML folder into plain values, apart from the XML table, so that
+// files can be read ahead on several threads while the import appends their rows in listing
+// order.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/currency.h"
+#include "base/date_time.h"
+#include "engine/reconciliacao.h"
+
+namespace ruz::engine {
+
+// One item line of an authorised NFC-e, as the XML table takes it.
+struct ItemLido {
+  int codigo = 0;  // the product code when it is a decimal integer, otherwise 0
+  std::string cfop;
+  std::string cstCsosn;  // ICMS situation: the CSOSN under the Simples Nacional, else the CST
+  base::Currency bruto;
+  base::Currency acrescimo;
+  base::Currency desconto;
+};
+
+// A CF-e SAT receipt or an authorised NFC-e.
+struct DocumentoLido {
+  std::string chave;
+  base::Currency valor;
+  base::DateTime dataEmissao;  // the day
+  base::DateTime horaEmissao;  // the time of day
+  int numero = 0;
+  std::optional<int> serieSAT;          // CF-e only
+  std::optional<std::string> situacao;  // NFC-e only: "Transmitida"
+  std::vector<ItemLido> itens;          // NFC-e with item lines only
+};
+
+// A cancellation file: the key its name starts with.
+struct CancelamentoLido {
+  std::string chave;
+};
+
+// A voiding record: the request's digits, the protocol and the range as written.
+struct InutilizacaoLida {
+  std::string chave;
+  std::string protocolo;
+  int inicial = 0;
+  int final = 0;
+};
+
+// An entry that is not read in this mode (NFC-e mode, a name of no known kind).
+struct EntradaIgnorada {};
+
+using ConteudoEntrada =
+    std::variant<EntradaIgnorada, DocumentoLido, CancelamentoLido, InutilizacaoLida>;
+
+// Reads entries of one folder. Keeps its document models between files, as the window's fiscal
+// components do; one reader serves one thread.
+class LeitorDeEntradas {
+ public:
+  // `caminhoPasta` ends with the path separator.
+  LeitorDeEntradas(std::string caminhoPasta, TipoXML tipo, bool incluirProdutos);
+  ~LeitorDeEntradas();
+  LeitorDeEntradas(const LeitorDeEntradas&) = delete;
+  LeitorDeEntradas& operator=(const LeitorDeEntradas&) = delete;
+
+  // What the entry `nome` holds. Fails with the reader's or the file's error, whose message
+  // the import shows.
+  ConteudoEntrada Ler(const std::string& nome);
+
+ private:
+  struct Modelos;
+  std::string caminhoPasta_;
+  TipoXML tipo_;
+  bool incluirProdutos_;
+  std::unique_ptr<Modelos> modelos_;
+};
+
+// The product code of an item as a decimal integer (an optional sign and digits, within the
+// 32-bit range); 0 for anything else.
+int CodigoDoProduto(std::string_view cProd);
+
+}  // namespace ruz::engine

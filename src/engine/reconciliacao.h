@@ -1,0 +1,113 @@
+#pragma once
+
+// The reconciliation run behind "Processar!": the XML folder import, the matching pass and the
+// database-only sweep, in that order, with the progress reports, the cancel points and the
+// clean-up around them. It touches no widget and shows no message: it reports through an
+// observer and returns how the run ended, so it runs the same on a worker thread of the window,
+// in the command-line program and in the tests.
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "base/date_time.h"
+#include "base/format_settings.h"
+#include "db/firebird.h"
+#include "engine/working_table.h"
+
+namespace ruz::engine {
+
+// The kind of document reconciled: the index of the "Tipo de XML" choice.
+enum class TipoXML {
+  SAT,   // CF-e SAT receipts, fiscal model 59
+  NFCe,  // NFC-e documents with their cancellations and voided ranges, fiscal model 65
+};
+
+// The fiscal model of the kind: 59 or 65.
+int ModeloFiscal(TipoXML tipo);
+
+struct EntradaReconciliacao {
+  TipoXML tipo = TipoXML::SAT;
+  // The folder of XML files as the user gave it; the run adds the path separator.
+  std::filesystem::path pastaXML;
+  // The database name exactly as typed: a local path, or "host:path" / "host/port:path".
+  std::string banco;
+  // The user name and password the database client sends (db::CarregarCredenciais).
+  db::Credentials credenciais;
+  // The period of the sweep, both days included whole; only their calendar days count.
+  base::DateTime dataInicial;
+  base::DateTime dataFinal;
+  // "Incluir dados dos Produtos": one row per item line instead of one per document.
+  bool incluirProdutos = false;
+  // The user's regional settings, for the text conversions of the working tables.
+  base::FormatSettings formatos;
+};
+
+// What the progress overlay shows. Called on the thread that runs the reconciliation; a window
+// that runs it on a worker thread forwards the calls to its own thread.
+class ObservadorReconciliacao {
+ public:
+  virtual ~ObservadorReconciliacao() = default;
+
+  // The label of the overlay: one of the three phase texts below.
+  virtual void MostrarMensagem(const std::string& /*texto*/) {}
+  virtual void DefinirPosicaoBarra(int /*posicao*/) {}
+  virtual void DefinirMaximoBarra(int /*maximo*/) {}
+  // One step of the bar (position + 1), followed by a point where the window processes its
+  // pending events, like ProcessarEventos.
+  virtual void AtualizarBarra() {}
+  // A point where the window processes its pending events (repaint, a click on "CANCELAR").
+  // The cancel flag is only read at the test points that follow these calls.
+  virtual void ProcessarEventos() {}
+};
+
+inline constexpr const char* kMsgLendoXML = "Aguarde, lendo os arquivos XML...";
+inline constexpr const char* kMsgComparando =
+    "Aguarde, Realizando comparação dos XML com o Banco...";
+inline constexpr const char* kMsgVerificandoBanco =
+    "Aguarde, Verificando vendas no banco sem XML...";
+// The message the window shows when the run has finished, before its own clean-up.
+inline constexpr const char* kMsgFinalizado = "Finalizado!";
+
+enum class FimReconciliacao {
+  Finalizado,      // the sweep passed its last sale: the window shows "Finalizado!"
+  Cancelado,       // the cancel flag was seen at a test point: no message
+  ErroImportacao,  // a file of the folder could not be read: the message box shows `mensagem`
+  Erro,            // any other error (database, table): the message box shows `mensagem`
+};
+
+struct ResultadoReconciliacao {
+  FimReconciliacao fim = FimReconciliacao::Finalizado;
+  // The text to show for ErroImportacao and Erro; empty otherwise.
+  std::string mensagem;
+};
+
+// Runs one reconciliation into the two working tables of the window.
+//
+// `cdsXML` and `cdsComparacao` are the XML table and the comparison table. The database is
+// opened first: one that cannot be opened ends the run with Erro before either table changes.
+// Then the XML table is re-created; the comparison table is re-created when the matching pass
+// begins, so a run that ends during the import (cancel, import error) leaves the previous
+// result in it untouched. While the run is under way no view may read the
+// comparison table: the window detaches its grid before the run and attaches it again after.
+//
+// `cancelar` is cleared at the start, after the first ProcessarEventos, and may be set from any
+// thread at any time. It is tested before each file, between the import and the matching pass,
+// before each XML row, between the matching pass and the sweep, and before each sale; a run that
+// sees it set stops there with Cancelado.
+//
+// What each ending leaves behind: Finalizado - the comparison table holds the matched rows
+// followed by the database-only rows, the XML table is empty. Cancelado or ErroImportacao
+// during the import - the comparison table is unchanged, the XML table holds what was read.
+// Cancelado during the matching pass - the comparison rows made so far; the XML rows not yet
+// matched stay in the XML table. Cancelado during the sweep - the matched rows and the
+// database-only rows made so far. Erro - whatever the phase had made when it failed.
+//
+// Whatever the ending, the run resumes the display updates of the XML table and closes its
+// queries and its database connection before it returns. It never throws.
+ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada,
+                                             WorkingTable& cdsXML, WorkingTable& cdsComparacao,
+                                             ObservadorReconciliacao& observador,
+                                             std::atomic<bool>& cancelar);
+
+}  // namespace ruz::engine

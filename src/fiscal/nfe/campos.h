@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/currency.h"
+#include "base/date_time.h"
+#include "fiscal/leitor.h"
+
+namespace ruz::fiscal::nfe {
+
+// Reads the fields of the scanner's current group (TLeitor::Grupo) in the form the models store
+// them: text as UTF-8, integers, money rounded to four places, double, date-time, and coded
+// values through their text-to-value conversion. Absent fields give empty text, 0 or the
+// conversion's value for the empty text (or "0" for a code read as a number); the conversions'
+// success flag is not consulted. A malformed date or time fails with base::ConversionError.
+class TCampos {
+ public:
+  explicit TCampos(const TLeitor& leitor) : leitor_(leitor) {}
+
+  std::string Str(std::string_view tag) const;  // entity references reverted
+  std::string Esp(std::string_view tag) const;  // as written
+  int Int(std::string_view tag) const;
+  base::Currency De2(std::string_view tag) const { return Moeda(TfcTipoCampo::tcDe2, tag); }
+  base::Currency De3(std::string_view tag) const { return Moeda(TfcTipoCampo::tcDe3, tag); }
+  base::Currency De4(std::string_view tag) const { return Moeda(TfcTipoCampo::tcDe4, tag); }
+  double De10(std::string_view tag) const;
+  base::DateTime Dat(std::string_view tag) const { return Data(TfcTipoCampo::tcDat, tag); }
+  base::DateTime DatHor(std::string_view tag) const { return Data(TfcTipoCampo::tcDatHor, tag); }
+  base::DateTime Hor(std::string_view tag) const { return Data(TfcTipoCampo::tcHor, tag); }
+  // The CNPJ, or the CPF when the CNPJ is absent or blank.
+  std::string CNPJCPF() const;
+  // The quoted value of an attribute, named with its "=" ("Id=").
+  std::string Atributo(std::string_view nome, std::string_view tag = {}) const;
+
+  // A coded field written as text ("00", "SN").
+  template <class E>
+  E Cod(E (*conversao)(bool&, std::string_view), std::string_view tag) const {
+    bool ok = false;
+    return conversao(ok, leitor_.rCampo(TfcTipoCampo::tcStr, tag).AsString());
+  }
+  // A coded field read as a number and converted through the number's text ("102", "0" when
+  // absent).
+  template <class E>
+  E CodNum(E (*conversao)(bool&, std::string_view), TfcTipoCampo tipo, std::string_view tag) const {
+    bool ok = false;
+    return conversao(ok, leitor_.rCampo(tipo, tag).AsString());
+  }
+
+ private:
+  base::Currency Moeda(TfcTipoCampo tipo, std::string_view tag) const;
+  base::DateTime Data(TfcTipoCampo tipo, std::string_view tag) const;
+
+  const TLeitor& leitor_;
+};
+
+}  // namespace ruz::fiscal::nfe

@@ -1,0 +1,82 @@
+#include "fiscal/nfe/recorte_itens.h"
+
+#include <algorithm>
+
+namespace ruz::fiscal::nfe {
+namespace {
+
+constexpr std::string_view kInicioItem = "<det nItem=";
+constexpr std::string_view kFimItem = "</det>";
+constexpr std::string_view kInicioTotal = "<total";
+constexpr std::size_t npos = std::string_view::npos;
+
+std::string SemCRLF(std::string_view texto) {
+  std::string r;
+  r.reserve(texto.size());
+  std::size_t inicio = 0;
+  for (std::size_t p = texto.find("\r\n"); p != npos; p = texto.find("\r\n", inicio)) {
+    r.append(texto.substr(inicio, p - inicio));
+    inicio = p + 2;
+  }
+  r.append(texto.substr(inicio));
+  return r;
+}
+
+}  // namespace
+
+TRecorteItens::TRecorteItens(std::string_view documento) {
+  const std::size_t inicio = documento.find(kInicioItem);
+  const std::size_t fim = documento.find(kInicioTotal);
+  if (inicio != npos && fim != npos && fim > inicio) {
+    regiao_ = SemCRLF(documento.substr(inicio, fim - inicio));
+  }
+  resto_ = regiao_;
+}
+
+std::size_t TRecorteItens::Procura(std::string_view marca) const {
+  // sobra_ holds no whole mark, so a match starts either within its last characters (and
+  // runs into resto_) or inside resto_.
+  const std::size_t cauda = std::min(sobra_.size(), marca.size() - 1);
+  std::string juncao = sobra_.substr(sobra_.size() - cauda);
+  juncao.append(resto_.substr(0, marca.size() - 1));
+  if (const std::size_t p = juncao.find(marca); p != npos) return sobra_.size() - cauda + p;
+  const std::size_t p = resto_.find(marca);
+  return p == npos ? npos : sobra_.size() + p;
+}
+
+std::string TRecorteItens::Trecho(std::size_t inicio, std::size_t tamanho) const {
+  std::string r;
+  if (inicio < sobra_.size()) {
+    r = sobra_.substr(inicio, tamanho);
+    tamanho -= r.size();
+    inicio = 0;
+  } else {
+    inicio -= sobra_.size();
+  }
+  r.append(resto_.substr(inicio, tamanho));
+  return r;
+}
+
+std::string TRecorteItens::Proximo() {
+  const std::size_t inicio = Procura(kInicioItem);
+  if (inicio == npos) return {};
+  const std::size_t fim = Procura(kFimItem);
+  if (fim == npos || fim < inicio) return {};
+  const std::size_t tamanho = fim + kFimItem.size() - inicio;
+  std::string item = Trecho(inicio, tamanho);
+
+  // Remove the item; what stood before it stays in sobra_. The item ends with "</det>", which
+  // sobra_ cannot hold whole, so it always reaches into resto_.
+  const std::size_t depois = inicio + tamanho;
+  if (inicio < sobra_.size()) {
+    resto_.remove_prefix(depois - sobra_.size());
+    sobra_.resize(inicio);
+  } else {
+    const std::size_t antes = inicio - sobra_.size();
+    sobra_.append(resto_.substr(0, antes));
+    resto_.remove_prefix(antes + tamanho);
+  }
+  return item;
+}
+
+}  // namespace ruz::fiscal::nfe

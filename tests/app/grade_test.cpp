@@ -1,0 +1,313 @@
+// The grid of the comparison table: columns, formats, footer, filter bar and column filters,
+// sorting, incremental search, and how it follows the table.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "apoio_janela.h"
+#include "app/comparacao_grid.h"
+#include "app/comparacao_model.h"
+#include "app/grid_parts.h"
+#include "engine/tabelas.h"
+
+namespace ruz::app {
+namespace {
+
+using namespace teste;
+using C = engine::CamposComparacao;
+using base::Currency;
+
+struct Linha {
+  const char* chave;
+  int numeroBanco;  // 0: null
+  int numeroXML;    // 0: null
+  const char* valorBanco;
+  const char* valorXML;
+  const char* filtro;
+  const char* dataXML;
+};
+
+const Linha kLinhas[] = {
+    {"35160300000000000000590000000000000000001001", 1001, 1001, "10,5", "10,5", "", "15/03/2016"},
+    {"35160300000000000000590000000000000000001002", 1002, 1002, "20", "19,99", "X", "16/03/2016"},
+    {"", 1003, 0, "5,25", "", "", ""},
+    {"35160300000000000000590000000000000000001010", 0, 1010, "", "7", "X", "17/03/2016"},
+    {"35160300000000000000590000000000000000001100", 1100, 1100, "1,75", "1,75", "", "18/03/2016"},
+};
+
+class GradeTest : public ::testing::Test {
+ protected:
+  GradeTest()
+      : tabela_(engine::NovaTabelaComparacao()),
+        grade_(RegionalSettings::BrazilianPortuguese(), DesignScale{}, nullptr) {
+    tabela_->Create();
+    for (const Linha& linha : kLinhas) {
+      tabela_->Append();
+      tabela_->FieldAt(C::Chave).SetText(linha.chave);
+      if (linha.numeroBanco != 0)
+        tabela_->FieldAt(C::NumeroNotaBanco).SetInteger(linha.numeroBanco);
+      if (linha.numeroXML != 0) tabela_->FieldAt(C::NumeroNotaXML).SetInteger(linha.numeroXML);
+      tabela_->FieldAt(C::ValorBanco).SetText(linha.valorBanco);
+      tabela_->FieldAt(C::ValorXML).SetText(linha.valorXML);
+      tabela_->FieldAt(C::FiltroCSV).SetText(linha.filtro);
+      tabela_->FieldAt(C::DataXML).SetText(linha.dataXML);
+      tabela_->Post();
+    }
+    grade_.resize(900, 300);
+    grade_.SetTable(tabela_.get());
+    grade_.show();
+    QCoreApplication::processEvents();
+  }
+  ~GradeTest() override { grade_.SetTable(nullptr); }
+
+  QTableView* View() { return grade_.View(); }
+  ComparacaoModel* Model() { return grade_.Model(); }
+  int Coluna(const char* campo) {
+    for (int c = 0; c < Model()->columnCount(); ++c) {
+      if (Model()->FieldName(c) == campo) return c;
+    }
+    ADD_FAILURE() << "sem a coluna " << campo;
+    return -1;
+  }
+  QString Celula(int linha, const char* campo) {
+    return Model()->index(linha, Coluna(campo)).data().toString();
+  }
+  QStringList Coluna(const char* campo, int) {
+    QStringList valores;
+    for (int r = 0; r < Model()->rowCount(); ++r) valores << Celula(r, campo);
+    return valores;
+  }
+  // Clicks a heading's filter button (it shows under the mouse) and returns the value list.
+  QListWidget* AbrirFiltro(const char* campo) {
+    FilterHeader* cabecalho = grade_.Header();
+    const int coluna = Coluna(campo);
+    const QPoint meio(
+        cabecalho->sectionViewportPosition(coluna) + cabecalho->sectionSize(coluna) / 2,
+        cabecalho->height() / 2);
+    // The mouse comes over the heading (the button shows under it).
+    QMouseEvent movimento(QEvent::MouseMove, meio, cabecalho->viewport()->mapToGlobal(meio),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(cabecalho->viewport(), &movimento);
+    const QRect botao = cabecalho->FilterButtonRect(coluna);
+    EXPECT_FALSE(botao.isEmpty());
+    QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, botao.center());
+    QListWidget* lista = nullptr;
+    for (auto* aberta : grade_.findChildren<QListWidget*>("filtroColunaValores")) {
+      if (aberta->isVisible()) lista = aberta;
+    }
+    EXPECT_NE(lista, nullptr);
+    return lista;
+  }
+  void Escolher(QListWidget* lista, const QString& texto) {
+    const auto itens = lista->findItems(texto, Qt::MatchExactly);
+    ASSERT_EQ(itens.size(), 1) << texto.toStdString();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                      lista->visualItemRect(itens[0]).center());
+  }
+
+  std::unique_ptr<engine::WorkingTable> tabela_;
+  ComparacaoGrid grade_;
+};
+
+TEST_F(GradeTest, ShowsTheColumnsInDisplayOrderWithTheFieldNamesAndWidths) {
+  const QStringList ordem = {
+      "Chave",          "NumeroNotaBanco", "NumeroNotaXML",  "ValorBanco",        "ValorXML",
+      "ValorBancoInut", "DataCaixa",       "DataBanco",      "DataXML",           "SerieBanco",
+      "SerieXML",       "SituacaoBanco",   "SituacaoXML",    "NotaOriginalBanco", "ExistemAmbos",
+      "ValoresIguais",  "FiltroCSV",       "SemChaveBanco",  "Codigo_Prod",       "CFOP_Prod",
+      "CST_CSOSN",      "Bruto_Prod",      "Acrescimo_Prod", "Desconto_Prod",     "Total_Prod"};
+  QStringList cabecalhos;
+  for (int c = 0; c < Model()->columnCount(); ++c) {
+    cabecalhos << Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  }
+  EXPECT_EQ(cabecalhos, ordem);
+  const std::pair<const char*, int> larguras[] = {
+      {"NumeroNotaBanco", 95}, {"ValorBanco", 81}, {"FiltroCSV", 49}, {"Desconto_Prod", 79}};
+  for (const auto& [campo, largura] : larguras) {
+    EXPECT_EQ(grade_.Header()->sectionSize(Coluna(campo)), largura) << campo;
+  }
+  // A column at the default width shows its whole heading; the key column its 44 digits.
+  const QFontMetrics metricas(View()->font());
+  EXPECT_GT(grade_.Header()->sectionSize(Coluna("NotaOriginalBanco")),
+            metricas.horizontalAdvance("NotaOriginalBanco"));
+  EXPECT_GT(grade_.Header()->sectionSize(0), metricas.horizontalAdvance(QString(44, u'8')));
+}
+
+TEST_F(GradeTest, ShowsMoneyAndDatesInTheRegionalFormats) {
+  EXPECT_EQ(Celula(0, "ValorBanco"), QString::fromUtf8("R$\u00A010,50"));
+  EXPECT_EQ(Celula(1, "ValorXML"), QString::fromUtf8("R$\u00A019,99"));
+  EXPECT_EQ(Celula(0, "DataXML"), "15/03/2016");
+  EXPECT_EQ(Celula(2, "ValorXML"), "");
+  EXPECT_EQ(Celula(0, "NumeroNotaBanco"), "1001");
+  EXPECT_EQ(Celula(1, "FiltroCSV"), "X");
+  // The calculated total of a row without item values is 0.
+  EXPECT_EQ(Celula(0, "Total_Prod"), QString::fromUtf8("R$\u00A00,00"));
+}
+
+TEST_F(GradeTest, IsReadOnly) {
+  const QModelIndex celula = Model()->index(0, Coluna("ValorBanco"));
+  EXPECT_FALSE(Model()->flags(celula) & Qt::ItemIsEditable);
+  EXPECT_EQ(View()->editTriggers(), QAbstractItemView::NoEditTriggers);
+  View()->setCurrentIndex(celula);
+  QTest::keyClick(View(), Qt::Key_F2);
+  QTest::keyClick(View(), Qt::Key_Delete);
+  EXPECT_EQ(tabela_->RowCount(), std::size(kLinhas));
+  EXPECT_EQ(tabela_->TextAt(0, C::ValorBanco), "10,5");
+}
+
+TEST_F(GradeTest, SumsAndCountsInTheFooterUnderTheirOwnColumns) {
+  const auto& valores = Model()->SummaryValues();
+  // ValorBanco, ValorXML, count of Chave, ValorBancoInut, Acrescimo, Bruto, Desconto, Total.
+  EXPECT_EQ(valores, (std::vector<std::int64_t>{375000, 392400, 4, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Model()->SummaryText(0), QString::fromUtf8("R$\u00A037,50"));
+  EXPECT_EQ(Model()->SummaryText(2), "4");
+
+  GridFooter* rodape = grade_.Footer();
+  QHeaderView* cabecalho = grade_.Header();
+  const auto alinhado = [&](const char* momento) {
+    for (std::size_t i = 0; i < ComparacaoModel::Summaries().size(); ++i) {
+      const int coluna = ComparacaoModel::ColumnOfSummary(i);
+      const QRect celula = rodape->SummaryRect(i);
+      if (celula.isEmpty()) continue;
+      const int esquerda =
+          View()
+              ->viewport()
+              ->mapTo(&grade_, QPoint(cabecalho->sectionViewportPosition(coluna), 0))
+              .x();
+      EXPECT_EQ(rodape->mapTo(&grade_, celula.topLeft()).x(), esquerda) << momento << " " << i;
+      EXPECT_EQ(celula.width(), cabecalho->sectionSize(coluna)) << momento << " " << i;
+    }
+  };
+  alinhado("início");
+  cabecalho->resizeSection(Coluna("ValorBanco"), 150);
+  alinhado("redimensionada");
+  cabecalho->moveSection(cabecalho->visualIndex(Coluna("ValorXML")), 0);
+  alinhado("movida");
+  View()->horizontalScrollBar()->setValue(View()->horizontalScrollBar()->maximum() / 2);
+  QCoreApplication::processEvents();
+  alinhado("rolada");
+}
+
+TEST_F(GradeTest, FiltersAColumnByOneOfItsValuesInOneClick) {
+  auto* barra = grade_.Bar();
+  EXPECT_EQ(barra->Description(), "(nenhum)");
+  EXPECT_TRUE(barra->isVisible());
+
+  QListWidget* lista = AbrirFiltro("FiltroCSV");
+  ASSERT_NE(lista, nullptr);
+  QStringList itens;
+  for (int i = 0; i < lista->count(); ++i) itens << lista->item(i)->text();
+  EXPECT_EQ(itens, QStringList({"(Todos)", "(Vazios)", "(Não vazios)", "X"}));
+  Escolher(lista, "X");
+
+  EXPECT_EQ(Model()->rowCount(), 2);
+  EXPECT_EQ(Coluna("NumeroNotaXML", 0), QStringList({"1002", "1010"}));
+  EXPECT_EQ(barra->Description(), "FiltroCSV = X");
+  // The footer follows the rows shown.
+  EXPECT_EQ(Model()->SummaryValues()[1], 269900);
+  EXPECT_EQ(Model()->SummaryValues()[2], 2);
+
+  // A second column narrows further; "(Vazios)" keeps the rows without a value.
+  Escolher(AbrirFiltro("NumeroNotaBanco"), "(Vazios)");
+  EXPECT_EQ(Model()->rowCount(), 1);
+  EXPECT_EQ(barra->Description(), "NumeroNotaBanco está vazio e FiltroCSV = X");
+
+  // Each criterion is a button of the bar that removes it; "Limpar filtro" removes them all.
+  auto* criterio = barra->findChild<QToolButton*>("barraFiltroCriterio0");
+  ASSERT_NE(criterio, nullptr);
+  criterio->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(barra->Description(), "FiltroCSV = X");
+  EXPECT_EQ(Model()->rowCount(), 2);
+  Controle<QPushButton>(*barra, "barraFiltroLimpar")->click();
+  EXPECT_EQ(Model()->rowCount(), int(std::size(kLinhas)));
+  EXPECT_EQ(barra->Description(), "(nenhum)");
+  // The filter hides rows from the grid only.
+  EXPECT_EQ(tabela_->RowCount(), std::size(kLinhas));
+}
+
+TEST_F(GradeTest, TheValueListOffersTheValuesLeftByTheOtherFiltersAndCanBeSearched) {
+  Escolher(AbrirFiltro("FiltroCSV"), "X");
+  QListWidget* lista = AbrirFiltro("ValorXML");
+  QStringList itens;
+  for (int i = 3; i < lista->count(); ++i) itens << lista->item(i)->text();
+  EXPECT_EQ(itens,
+            QStringList({QString::fromUtf8("R$\u00A07,00"), QString::fromUtf8("R$\u00A019,99")}));
+  auto* procura = Controle<QLineEdit>(*lista->parentWidget(), "filtroColunaProcura");
+  QTest::keyClicks(procura, "19");
+  ASSERT_EQ(lista->count(), 4);
+  QTest::keyClick(procura, Qt::Key_Return);
+  EXPECT_EQ(Model()->rowCount(), 1);
+  EXPECT_EQ(Celula(0, "NumeroNotaBanco"), "1002");
+}
+
+TEST_F(GradeTest, SortsByClickingAHeading) {
+  QHeaderView* cabecalho = grade_.Header();
+  const int coluna = Coluna("ValorBanco");
+  const QPoint ponto(cabecalho->sectionViewportPosition(coluna) + 5, cabecalho->height() / 2);
+  QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, ponto);
+  EXPECT_EQ(Coluna("NumeroNotaBanco", 0), QStringList({"", "1100", "1003", "1001", "1002"}));
+  QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, ponto);
+  EXPECT_EQ(Coluna("NumeroNotaBanco", 0), QStringList({"1002", "1001", "1003", "1100", ""}));
+  // Sorting and filtering together; the table keeps its own order.
+  Model()->SetCriterion(Coluna("FiltroCSV"),
+                        ComparacaoModel::Criterion{ComparacaoModel::Criterion::Kind::Empty, {}});
+  EXPECT_EQ(Coluna("NumeroNotaBanco", 0), QStringList({"1001", "1003", "1100"}));
+  EXPECT_EQ(tabela_->TextAt(0, C::NumeroNotaBanco), "1001");
+}
+
+TEST_F(GradeTest, TypingMovesToTheNextRowWhoseValueInTheFocusedColumnBeginsWithIt) {
+  View()->setFocus();
+  View()->setCurrentIndex(Model()->index(0, Coluna("NumeroNotaBanco")));
+  QTest::keyClicks(View(), "11");
+  EXPECT_EQ(View()->currentIndex().row(), 4);
+  EXPECT_EQ(View()->currentIndex().column(), Coluna("NumeroNotaBanco"));
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClicks(View(), "1003");
+  EXPECT_EQ(View()->currentIndex().row(), 2);
+}
+
+TEST_F(GradeTest, FollowsTheTableAndKeepsTheCurrentRow) {
+  View()->setCurrentIndex(Model()->index(4, 0));
+  // A row marked the way the CSV filter marks it, and one it adds.
+  tabela_->First();
+  tabela_->Next();
+  tabela_->Next();
+  tabela_->Edit();
+  tabela_->FieldAt(C::FiltroCSV).SetText("X");
+  tabela_->Post();
+  tabela_->Append();
+  tabela_->FieldAt(C::NumeroNotaBanco).SetInteger(2000);
+  tabela_->FieldAt(C::FiltroCSV).SetText("X");
+  tabela_->Post();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Model()->rowCount(), int(std::size(kLinhas)) + 1);
+  EXPECT_EQ(Celula(2, "FiltroCSV"), "X");
+  EXPECT_EQ(Celula(5, "NumeroNotaBanco"), "2000");
+  EXPECT_EQ(View()->currentIndex().row(), 4);
+
+  // Detached, it shows nothing and reads nothing; attached again, the table as it is.
+  grade_.SetTable(nullptr);
+  EXPECT_EQ(Model()->rowCount(), 0);
+  EXPECT_EQ(Model()->SummaryValues()[0], 0);
+  tabela_->Close();
+  tabela_->Create();
+  grade_.SetTable(tabela_.get());
+  EXPECT_EQ(Model()->rowCount(), 0);
+  tabela_->Close();
+  EXPECT_EQ(Model()->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace ruz::app

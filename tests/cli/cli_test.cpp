@@ -1,0 +1,399 @@
+// ruziredazo-cli: its command line, its regional settings, and the real program's exit statuses
+// and files on a generated demo store.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "base/processing_log.h"
+#include "cli/cli.h"
+#include "cli/formatos_regionais.h"
+#include "cli/opcoes.h"
+#include "demo/loja_demo.h"
+#include "demo/xml_fiscal.h"
+#include "engine/tabelas.h"
+#include "results/exportacao_csv.h"
+#include "support/test_database.h"
+
+extern char** environ;
+
+namespace ruz::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Command line -----------------------------------------------------------------------
+
+const std::vector<std::string> kProcessamento = {"--banco", "loja.fdb",  "--xml",    "xml",
+                                                 "--tipo",  "nfce",      "--inicio", "2024-03-01",
+                                                 "--fim",   "2024-03-31"};
+
+std::vector<std::string> Com(std::vector<std::string> base, const std::vector<std::string>& mais) {
+  base.insert(base.end(), mais.begin(), mais.end());
+  return base;
+}
+
+TEST(LinhaDeComando, ProcessamentoCompleto) {
+  const LinhaDeComando linha =
+      LerLinhaDeComando(Com(kProcessamento, {"--itens", "--csv=saida.csv", "--backup", "b.xml",
+                                             "--filtro", "notas.csv", "--locale", "en_US"}));
+  const Opcoes* opcoes = std::get_if<Opcoes>(&linha);
+  ASSERT_NE(opcoes, nullptr);
+  EXPECT_EQ(opcoes->banco, "loja.fdb");
+  EXPECT_EQ(opcoes->pastaXML, "xml");
+  EXPECT_EQ(opcoes->tipo, engine::TipoXML::NFCe);
+  EXPECT_EQ(opcoes->dataInicial, base::DateTime::FromDate(2024, 3, 1));
+  EXPECT_EQ(opcoes->dataFinal, base::DateTime::FromDate(2024, 3, 31));
+  EXPECT_TRUE(opcoes->incluirProdutos);
+  EXPECT_EQ(opcoes->csv, "saida.csv");
+  EXPECT_EQ(opcoes->backup, "b.xml");
+  EXPECT_EQ(opcoes->filtro, "notas.csv");
+  EXPECT_EQ(opcoes->localidade, "en_US");
+  EXPECT_FALSE(opcoes->carregarBackup);
+}
+
+TEST(LinhaDeComando, CarregarBackupDispensaBancoEPasta) {
+  const LinhaDeComando linha =
+      LerLinhaDeComando({"--carregar-backup", "b.xml", "--csv", "s.csv", "--filtro", "n.csv"});
+  const Opcoes* opcoes = std::get_if<Opcoes>(&linha);
+  ASSERT_NE(opcoes, nullptr);
+  EXPECT_EQ(opcoes->carregarBackup, "b.xml");
+  EXPECT_EQ(opcoes->csv, "s.csv");
+}
+
+TEST(LinhaDeComando, AjudaEVersao) {
+  EXPECT_TRUE(std::holds_alternative<PedidoAjuda>(LerLinhaDeComando({"--help"})));
+  EXPECT_TRUE(std::holds_alternative<PedidoAjuda>(LerLinhaDeComando(Com(kProcessamento, {"-h"}))));
+  EXPECT_TRUE(std::holds_alternative<PedidoVersao>(LerLinhaDeComando({"--version"})));
+}
+
+TEST(LinhaDeComando, UsoErrado) {
+  const std::pair<std::vector<std::string>, std::string> casos[] = {
+      {{}, "falta --banco"},
+      {Com(kProcessamento, {"--nada"}), "opção desconhecida: --nada"},
+      {Com(kProcessamento, {"extra"}), "argumento inesperado: extra"},
+      {Com(kProcessamento, {"--csv"}), "falta o valor de --csv"},
+      {Com(kProcessamento, {"--itens=sim"}), "--itens não leva valor"},
+      {Com(kProcessamento, {"--tipo", "sat"}), "--tipo foi dado mais de uma vez"},
+      {{"--banco", "b", "--xml", "x", "--tipo", "cte", "--inicio", "2024-03-01", "--fim",
+        "2024-03-31"},
+       "--tipo deve ser sat ou nfce, não \"cte\""},
+      {{"--banco", "b", "--xml", "x", "--tipo", "sat", "--inicio", "2024-02-30", "--fim",
+        "2024-03-31"},
+       "data inválida em --inicio (use AAAA-MM-DD): 2024-02-30"},
+      {{"--banco", "b", "--xml", "x", "--tipo", "sat", "--inicio", "2024-03-01", "--fim",
+        "01/03/2024"},
+       "data inválida em --fim (use AAAA-MM-DD): 01/03/2024"},
+      {{"--banco", "b", "--xml", "x", "--tipo", "sat", "--inicio", "2024-03-02", "--fim",
+        "2024-03-01"},
+       "a data de --fim é anterior à de --inicio"},
+      {{"--carregar-backup", "b.xml", "--banco", "x.fdb"},
+       "--banco não se usa com --carregar-backup"},
+  };
+  for (const auto& [argumentos, mensagem] : casos) {
+    const LinhaDeComando linha = LerLinhaDeComando(argumentos);
+    const ErroDeUso* erro = std::get_if<ErroDeUso>(&linha);
+    ASSERT_NE(erro, nullptr) << mensagem;
+    EXPECT_EQ(erro->mensagem, mensagem);
+  }
+}
+
+TEST(FormatosRegionais, PorNomeDeLocalidade) {
+  const auto brasil = FormatosRegionais("pt_BR");
+  ASSERT_TRUE(brasil);
+  EXPECT_EQ(brasil->decimalSeparator, ',');
+  EXPECT_EQ(brasil->shortDateFormat, "dd/MM/yyyy");
+  EXPECT_EQ(brasil->longTimeFormat, "HH:mm:ss");
+
+  const auto eua = FormatosRegionais("en_US");
+  ASSERT_TRUE(eua);
+  EXPECT_EQ(eua->decimalSeparator, '.');
+  EXPECT_EQ(eua->shortDateFormat, "M/d/yy");
+
+  const auto c = FormatosRegionais("C");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->decimalSeparator, ',') << "the C locale counts as Brazilian Portuguese";
+  EXPECT_EQ(c->shortDateFormat, "dd/MM/yyyy");
+
+  EXPECT_FALSE(FormatosRegionais("nao_existe"));
+}
+
+// ---- The program --------------------------------------------------------------------------
+
+struct Execucao {
+  int status = -1;
+  std::string erros;
+};
+
+std::string Ler(const fs::path& arquivo) {
+  std::ifstream entrada(arquivo, std::ios::binary);
+  std::stringstream conteudo;
+  conteudo << entrada.rdbuf();
+  return conteudo.str();
+}
+
+class Programa : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    pasta_ = new fs::path(fs::temp_directory_path() / ("ruz-cli-" + std::to_string(::getpid())));
+    fs::remove_all(*pasta_);
+    demo::ParametrosDemo parametros;
+    parametros.documentosNFCe = 46;
+    parametros.vendasNFCe = 52;
+    parametros.documentosSAT = 10;
+    parametros.vendasSAT = 12;
+    loja_ = new demo::LojaDemo(demo::PlanejarLoja(parametros));
+    arquivos_ = new demo::ArquivosDemo(demo::CriarLojaDemo(*loja_, *pasta_ / "loja"));
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*pasta_);
+    delete arquivos_;
+    delete loja_;
+    delete pasta_;
+  }
+
+  void SetUp() override {
+    saida_ = *pasta_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(saida_);
+  }
+
+  static std::vector<std::string> Processar(const std::string& tipo = "nfce") {
+    return {"--banco",  arquivos_->banco.string(),
+            "--xml",    (tipo == "sat" ? arquivos_->pastaSAT : arquivos_->pastaNFCe).string(),
+            "--tipo",   tipo,
+            "--inicio", "2024-03-01",
+            "--fim",    "2024-03-31"};
+  }
+
+  // Runs the real program with stderr into a file; `enquanto` runs while it is running.
+  Execucao Executar(const std::vector<std::string>& argumentos,
+                    const std::function<void(pid_t)>& enquanto = {}) {
+    std::vector<std::string> todos{RUZ_CLI};
+    todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+    std::vector<char*> argv;
+    for (std::string& argumento : todos) argv.push_back(argumento.data());
+    argv.push_back(nullptr);
+
+    const fs::path erros = saida_ / "stderr.txt";
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erros.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, (saida_ / "stdout.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t filho = 0;
+    const int erro = posix_spawn(&filho, argv[0], &acoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    EXPECT_EQ(erro, 0);
+    if (erro != 0) return {};
+    if (enquanto) enquanto(filho);
+    int status = 0;
+    waitpid(filho, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Ler(erros)};
+  }
+
+  fs::path Saida(const std::string& nome) const { return saida_ / nome; }
+
+  static fs::path* pasta_;
+  static demo::LojaDemo* loja_;
+  static demo::ArquivosDemo* arquivos_;
+  fs::path saida_;
+};
+
+fs::path* Programa::pasta_ = nullptr;
+demo::LojaDemo* Programa::loja_ = nullptr;
+demo::ArquivosDemo* Programa::arquivos_ = nullptr;
+
+// The same run in this process, exported with the CSV function of the result files.
+std::string CsvEsperado(const engine::EntradaReconciliacao& entrada) {
+  auto cdsXML = engine::NovaTabelaXML();
+  auto cdsComparacao = engine::NovaTabelaComparacao();
+  cdsComparacao->SetFormatSettings(entrada.formatos);
+  engine::ObservadorReconciliacao observador;
+  std::atomic<bool> cancelar{false};
+  const auto resultado =
+      engine::ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, observador, cancelar);
+  EXPECT_EQ(resultado.fim, engine::FimReconciliacao::Finalizado) << resultado.mensagem;
+  std::ostringstream csv;
+  results::EscreverCSV(*cdsComparacao, csv);
+  return csv.str();
+}
+
+TEST_F(Programa, ProcessaEGravaOCsvDaExportacao) {
+  const Execucao execucao = Executar(
+      Com(Processar(), {"--itens", "--csv", Saida("r.csv").string(), "--locale", "pt_BR"}));
+  ASSERT_EQ(execucao.status, 0) << execucao.erros;
+  EXPECT_EQ(execucao.erros, "Finalizado!\n") << "no progress when stderr is not a terminal";
+
+  engine::EntradaReconciliacao entrada;
+  entrada.tipo = engine::TipoXML::NFCe;
+  entrada.pastaXML = arquivos_->pastaNFCe;
+  entrada.banco = arquivos_->banco.string();
+  entrada.credenciais = db::testing::TestCredentials();
+  entrada.dataInicial = loja_->inicio;
+  entrada.dataFinal = loja_->fim;
+  entrada.incluirProdutos = true;
+  entrada.formatos = base::FormatSettings::BrazilianPortuguese();
+  const std::string csv = Ler(Saida("r.csv"));
+  EXPECT_EQ(csv, CsvEsperado(entrada));
+
+  EXPECT_TRUE(csv.starts_with(
+      "Chave;ValorBanco;ValorXML;ValorBancoInut;DataCaixa;DataBanco;DataXML;SerieBanco;"
+      "SerieXML;SituacaoBanco;SituacaoXML;NumeroNotaBanco;NumeroNotaXML;NotaOriginalBanco;"
+      "ExistemAmbos;ValoresIguais;FiltroCSV;SemChaveBanco;Codigo_Prod;CFOP_Prod;CST_CSOSN;"
+      "Bruto_Prod;Acrescimo_Prod;Desconto_Prod;Total_Prod;\r\n*"));
+  // The first document, with the regional formats of Brazil.
+  const demo::DocumentoDemo* primeiro = nullptr;
+  for (const auto& documento : loja_->documentosNFCe) {
+    if (documento.xmlNaPasta && (!primeiro || documento.numero < primeiro->numero)) {
+      primeiro = &documento;
+    }
+  }
+  ASSERT_NE(primeiro, nullptr);
+  const auto partes = primeiro->emissao.Decode();
+  char dia[11];
+  std::snprintf(dia, sizeof dia, "%02d/%02d/%04d", partes.day, partes.month, partes.year);
+  EXPECT_NE(csv.find("\r\n*" + primeiro->chave + ";"), std::string::npos);
+  EXPECT_NE(csv.find(";" + std::string(dia) + ";"), std::string::npos);
+}
+
+TEST_F(Programa, LocaleEscolheOsFormatos) {
+  const Execucao execucao =
+      Executar(Com(Processar("sat"), {"--csv", Saida("r.csv").string(), "--locale", "en_US"}));
+  ASSERT_EQ(execucao.status, 0) << execucao.erros;
+  engine::EntradaReconciliacao entrada;
+  entrada.tipo = engine::TipoXML::SAT;
+  entrada.pastaXML = arquivos_->pastaSAT;
+  entrada.banco = arquivos_->banco.string();
+  entrada.credenciais = db::testing::TestCredentials();
+  entrada.dataInicial = loja_->inicio;
+  entrada.dataFinal = loja_->fim;
+  entrada.formatos = *FormatosRegionais("en_US");
+  const std::string csv = Ler(Saida("r.csv"));
+  EXPECT_EQ(csv, CsvEsperado(entrada));
+  EXPECT_TRUE(std::regex_search(csv, std::regex(R"(;3/\d{1,2}/24;)"))) << "dates as en_US has them";
+  EXPECT_TRUE(std::regex_search(csv, std::regex(R"(;\d+\.\d+;)"))) << "a decimal point";
+  EXPECT_FALSE(std::regex_search(csv, std::regex(R"(\d,\d)"))) << "no decimal comma";
+}
+
+TEST_F(Programa, BackupFiltroECarregamento) {
+  const fs::path notas = Saida("notas.csv");
+  std::ofstream(notas) << "1001;1002;999999;";
+  ASSERT_EQ(Executar(Com(Processar(), {"--filtro", notas.string(), "--backup",
+                                       Saida("b.xml").string(), "--csv", Saida("r.csv").string()}))
+                .status,
+            0);
+  const std::string csv = Ler(Saida("r.csv"));
+  // Three marks: two rows found by number, one row added for the unknown number.
+  std::size_t marcas = 0;
+  std::istringstream linhas(csv);
+  for (std::string linha; std::getline(linhas, linha);) {
+    std::vector<std::string> campos;
+    std::istringstream celulas(linha);
+    for (std::string campo; std::getline(celulas, campo, ';');) campos.push_back(campo);
+    if (campos.size() > engine::CamposComparacao::FiltroCSV &&
+        campos[engine::CamposComparacao::FiltroCSV] == "X") {
+      ++marcas;
+    }
+  }
+  EXPECT_EQ(marcas, 3u);
+  EXPECT_NE(csv.find("\r\n*;;;;;;;;;;;999999;;;;;X;"), std::string::npos);
+
+  // Loading the backup gives back the same table, with no database and no folder.
+  const Execucao carregamento =
+      Executar({"--carregar-backup", Saida("b.xml").string(), "--csv", Saida("r2.csv").string()});
+  ASSERT_EQ(carregamento.status, 0) << carregamento.erros;
+  EXPECT_EQ(carregamento.erros, "");
+  EXPECT_EQ(Ler(Saida("r2.csv")), csv);
+}
+
+TEST_F(Programa, StatusDeSaida) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> argumentos;
+    int status;
+    std::string trechoDoErro;
+  };
+  const fs::path ruim = Saida("xml-ruim");
+  fs::create_directories(ruim);
+  std::ofstream(ruim / "a-procNFe.xml") << "<NFe></NFe>";
+  const auto processar = [](std::vector<std::string> argumentos, const std::string& opcao,
+                            const std::string& valor) {
+    for (std::size_t i = 0; i + 1 < argumentos.size(); ++i) {
+      if (argumentos[i] == opcao) argumentos[i + 1] = valor;
+    }
+    return argumentos;
+  };
+  const std::string csv = Saida("r.csv").string();
+  const Caso casos[] = {
+      {"ajuda", {"--help"}, 0, ""},
+      {"versao", {"--version"}, 0, ""},
+      {"sem argumentos", {}, 2, "falta --banco"},
+      {"tipo errado", processar(Processar(), "--tipo", "nfe"), 2, "--tipo deve ser sat ou nfce"},
+      {"localidade desconhecida", Com(Processar(), {"--locale", "xx_nada"}), 2,
+       "localidade desconhecida"},
+      {"banco inexistente",
+       Com(processar(Processar(), "--banco", Saida("nada.fdb").string()), {"--csv", csv}), 1,
+       "Não foi possível abrir o banco de dados"},
+      {"erro de importação", Com(processar(Processar(), "--xml", ruim.string()), {"--csv", csv}), 1,
+       "Erro na importação: XML( a-procNFe.xml ) | Erro: "},
+      {"backup inexistente",
+       {"--carregar-backup", Saida("nada.xml").string(), "--csv", csv},
+       1,
+       "nada.xml"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    fs::remove(csv);
+    const Execucao execucao = Executar(caso.argumentos);
+    EXPECT_EQ(execucao.status, caso.status) << execucao.erros;
+    EXPECT_NE(execucao.erros.find(caso.trechoDoErro), std::string::npos) << execucao.erros;
+    if (caso.status != 0) {
+      EXPECT_FALSE(fs::exists(csv)) << "nothing is written";
+    }
+  }
+  EXPECT_EQ(Executar({"--version"}).status, 0);
+  EXPECT_EQ(Ler(Saida("stdout.txt")), "ruziredazo-cli 0.1.0\n");
+}
+
+// Ctrl-C while a file is being read: the run stops before the next file, and nothing is written.
+TEST_F(Programa, CtrlCCancelaSemGravarNada) {
+  const fs::path pasta = Saida("xml");
+  fs::create_directories(pasta);
+  demo::Emitente emitente;
+  emitente.cnpj = "20480551000196";
+  demo::DocumentoDemo recibo = loja_->documentosSAT.front();
+  const fs::path fila = pasta / "a.xml";  // read first; it blocks until the test writes to it
+  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+  std::ofstream(pasta / "b.xml") << demo::XmlCFeSAT(emitente, recibo);
+
+  std::vector<std::string> argumentos = Processar("sat");
+  argumentos[3] = pasta.string();
+  const std::string csv = Saida("r.csv").string();
+  argumentos.insert(argumentos.end(), {"--csv", csv});
+  const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
+    const int escrita = ::open(fila.c_str(), O_WRONLY);  // returns once the program reads it
+    ASSERT_GE(escrita, 0);
+    ::kill(filho, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string xml = demo::XmlCFeSAT(emitente, recibo);
+    EXPECT_EQ(::write(escrita, xml.data(), xml.size()), static_cast<ssize_t>(xml.size()));
+    ::close(escrita);
+  });
+  EXPECT_EQ(execucao.status, 1) << execucao.erros;
+  EXPECT_NE(execucao.erros.find("cancelado"), std::string::npos) << execucao.erros;
+  EXPECT_FALSE(fs::exists(csv));
+}
+
+}  // namespace
+}  // namespace ruz::cli

@@ -1,0 +1,29 @@
+#pragma once
+
+// Document texts that follow the published layouts: the authorised NFC-e ("nfeProc", layout
+// 4.00), its cancellation event, the voiding of a range of numbers ("ProcInutNFe") and the CF-e
+// SAT receipt (layout 0.08). All UTF-8, signed with made-up but well-formed signature values.
+
+#include <string>
+
+#include "demo/loja_demo.h"
+
+namespace ruz::demo {
+
+std::string XmlNFCeAutorizada(const Emitente& emitente, const DocumentoDemo& documento);
+std::string XmlCancelamentoNFCe(const Emitente& emitente, const DocumentoDemo& documento);
+std::string XmlInutilizacao(const Emitente& emitente, const InutilizacaoDemo& inutilizacao);
+std::string XmlCFeSAT(const Emitente& emitente, const DocumentoDemo& documento);
+
+// The file names a store's system gives them: the key (or the voiding Id's digits) and the
+// kind, or "AD" and the key for a SAT receipt.
+std::string NomeNFCeAutorizada(const DocumentoDemo& documento);
+std::string NomeCancelamentoNFCe(const DocumentoDemo& documento);
+std::string NomeInutilizacao(const Emitente& emitente, const InutilizacaoDemo& inutilizacao);
+std::string NomeCFeSAT(const DocumentoDemo& documento);
+
+// "ID" followed by the 41 digits of a voiding request: state, year, CNPJ, model, series, first
+// and last number.
+std::string IdInutilizacao(const Emitente& emitente, const InutilizacaoDemo& inutilizacao);
+
+}  // namespace ruz::demo
