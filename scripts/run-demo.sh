@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Sets up, builds, generates a small demo store (a point-of-sale database and its folders of
-# NFC-e and CF-e SAT documents) and reconciles both kinds with ruziredazo-cli, then shows where
-# each result went and a short summary of it.
+# Sets up, builds and runs the reconciliation.
+#   scripts/run-demo.sh                 on a generated demo store: the window when there is a
+#                                       screen, otherwise the command line on both document kinds
+#   scripts/run-demo.sh OPTIONS...      ruziredazo-cli on a real store, e.g.
+#     scripts/run-demo.sh --banco /dados/loja.fdb --xml /dados/xml --tipo nfce \
+#       --inicio 2024-03-01 --fim 2024-03-31 --csv resultado.csv
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
+
+if (($#)); then
+  exec build/src/cli/ruziredazo-cli "$@"
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/src/app/ruziredazo --demo
+fi
+echo "Sem tela gráfica (DISPLAY não definido): a janela não pode ser aberta;" \
+  "rodando a demonstração pela linha de comando." >&2
 
 demo="${RUZ_DEMO_DIR:-$PWD/build/demo}"
 echo "Gerando a loja de demonstração em $demo ..."

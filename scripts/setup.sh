@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libpugixml-dev
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  xvfb xauth fonts-wine fonts-dejavu-core
+  xvfb xauth fonts-wine fonts-dejavu-core qt6-translations-l10n
 )
 
 missing=()

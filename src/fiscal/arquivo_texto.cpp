@@ -100,7 +100,9 @@ class Descritor {
   int fd_;
 };
 
-std::string LerBytes(const std::string& caminho) {
+}  // namespace
+
+std::string LerBytesDoArquivo(const std::string& caminho) {
   const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) FalharAoAbrir(caminho, Motivo(errno));
   const Descritor descritor(fd);
@@ -128,14 +130,12 @@ std::string LerBytes(const std::string& caminho) {
   return bytes;
 }
 
-}  // namespace
-
 std::string TextoDoDocumento(std::string_view bytes) {
   return JuntarLinhasComCRLF(DecodificarParaWin1252(bytes));
 }
 
 std::string LerArquivoTexto(const std::string& caminho) {
-  return TextoDoDocumento(LerBytes(caminho));
+  return TextoDoDocumento(LerBytesDoArquivo(caminho));
 }
 
 }  // namespace ruz::fiscal

@@ -16,6 +16,11 @@ inline constexpr std::size_t kTamanhoMaximoArquivo = 64u * 1024 * 1024;
 // one included. A character Windows-1252 cannot hold becomes "?".
 std::string TextoDoDocumento(std::string_view bytes);
 
+// Every byte of a file. Fails with std::runtime_error, with a message in Portuguese naming the
+// full path and the reason, when the file cannot be opened or read, is a folder, or is larger
+// than kTamanhoMaximoArquivo.
+std::string LerBytesDoArquivo(const std::string& caminho);
+
 // Reads a whole file and returns TextoDoDocumento of its bytes. Fails with std::runtime_error,
 // with a message in Portuguese naming the full path and the reason, when the file cannot be
 // opened or read, is a folder, or is larger than kTamanhoMaximoArquivo.

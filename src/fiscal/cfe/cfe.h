@@ -4,7 +4,7 @@
 
 #include "base/currency.h"
 #include "base/date_time.h"
-#include "fiscal/cfe/colecao.h"
+#include "fiscal/colecao.h"
 #include "fiscal/conversao.h"
 
 // The in-memory model of one CF-e SAT receipt (fiscal model 59) or of a SAT cancellation

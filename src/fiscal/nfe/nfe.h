@@ -11,7 +11,7 @@
 #include "base/currency.h"
 #include "base/date_time.h"
 #include "fiscal/conversao.h"
-#include "fiscal/nfe/colecao.h"
+#include "fiscal/colecao.h"
 
 namespace ruz::fiscal::nfe {
 

@@ -1,12 +1,9 @@
 #include "fiscal/nfe/notas_fiscais.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <system_error>
 
 #include "base/text_encoding.h"
 #include "fiscal/arquivo_texto.h"
@@ -34,35 +31,6 @@ int NumeroDoModelo(TfcModeloDF modelo) {
   int numero = 0;
   std::from_chars(texto.data(), texto.data() + texto.size(), numero);
   return numero;
-}
-
-[[noreturn]] void FalharAoLer(const std::filesystem::path& caminho, const std::string& motivo) {
-  std::error_code erro;
-  const std::filesystem::path completo = std::filesystem::absolute(caminho, erro);
-  throw std::runtime_error("Não foi possível abrir o arquivo \"" +
-                           (erro ? caminho : completo.lexically_normal()).string() +
-                           "\": " + motivo + ". Verifique o caminho e se o arquivo pode ser lido.");
-}
-
-// Every byte of the file, refusing one larger than any fiscal document.
-std::string LerBytes(const std::filesystem::path& caminho) {
-  std::error_code erro;
-  if (std::filesystem::is_directory(caminho, erro)) {
-    FalharAoLer(caminho, "o caminho é de uma pasta, não de um arquivo");
-  }
-  std::ifstream arquivo(caminho, std::ios::binary);
-  if (!arquivo) FalharAoLer(caminho, std::generic_category().message(errno));
-  std::string bytes;
-  char bloco[1 << 16];
-  while (arquivo.read(bloco, sizeof bloco) || arquivo.gcount() > 0) {
-    const auto lidos = static_cast<std::size_t>(arquivo.gcount());
-    if (bytes.size() + lidos > kTamanhoMaximoArquivo) {
-      FalharAoLer(caminho, "o arquivo passa de 64 MiB, grande demais para um documento fiscal");
-    }
-    bytes.append(bloco, lidos);
-  }
-  if (arquivo.bad()) FalharAoLer(caminho, "erro de leitura no disco");
-  return bytes;
 }
 
 // The next position of `marca` in `texto` at or after `inicio`, reusing the last answer while it
@@ -133,7 +101,7 @@ std::string NotaFiscal::GerarXML() {
 // ---- TNotasFiscais ----
 
 bool TNotasFiscais::LoadFromFile(const std::filesystem::path& CaminhoArquivo, bool AGerarNFe) {
-  const std::u32string texto = base::DecodeUtf8(LerBytes(CaminhoArquivo));
+  const std::u32string texto = base::DecodeUtf8(LerBytesDoArquivo(CaminhoArquivo.string()));
   const std::size_t primeiro = Count();
   const bool carregou = CarregarDocumentos(texto, AGerarNFe);
   if (carregou) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fiscal/conversao.h"
-#include "fiscal/nfe/colecao.h"
+#include "fiscal/colecao.h"
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/nfe/nfe_r.h"
 #include "fiscal/nfe/nfe_w.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace ruz::fiscal::nfe {
+namespace ruz::fiscal {
 
 // An ordered list that owns its items. Items live on the heap so that a reference returned by
 // Add stays valid while more items are added; Clear destroys them all.
@@ -45,4 +45,4 @@ class TColecao {
   std::vector<std::unique_ptr<Item>> itens_;
 };
 
-}  // namespace ruz::fiscal::nfe
+}  // namespace ruz::fiscal
