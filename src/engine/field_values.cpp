@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/decimal_integer.h"
 #include "base/errors.h"
 #include "base/text_encoding.h"
 
@@ -70,17 +71,13 @@ bool IsNumeric(FieldType type) {
 }
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return base::ParseDecimalInteger(Trim(text));
 }
 
 std::optional<double> ParseNumber(std::string_view text, char decimalSeparator) {
   text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // One sign at most: "+" is dropped here, "-" read below, so "+-1" is no number.
+  if (text.starts_with('+') && !text.substr(1).starts_with('-')) text.remove_prefix(1);
   std::string plain(text);
   for (char& c : plain) {
     if (c == decimalSeparator) {

@@ -1,8 +1,8 @@
 #include "engine/leitura_entradas.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "base/decimal_integer.h"
 #include "fiscal/cfe/fiscal_sat.h"
 #include "fiscal/conversao.h"
 #include "fiscal/nfe/fiscal_nfe.h"
@@ -33,13 +33,7 @@ std::string Trecho(std::string_view texto, std::size_t inicio, std::size_t quant
 }  // namespace
 
 int CodigoDoProduto(std::string_view cProd) {
-  std::string_view digitos = cProd;
-  if (!digitos.empty() && digitos.front() == '+') digitos.remove_prefix(1);
-  if (digitos.empty() || digitos.front() == '+') return 0;
-  int valor = 0;
-  const auto [fim, erro] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), valor);
-  if (erro != std::errc() || fim != digitos.data() + digitos.size()) return 0;
-  return valor;
+  return base::ParseDecimalInteger(cProd).value_or(0);
 }
 
 struct LeitorDeEntradas::Modelos {

@@ -1,9 +1,9 @@
 #include "results/filtro_csv.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 
+#include "base/decimal_integer.h"
 #include "base/text_encoding.h"
 #include "engine/tabelas.h"
 #include "results/arquivos.h"
@@ -33,15 +33,6 @@ std::string_view TrimControls(std::string_view token) {
   while (!token.empty() && static_cast<unsigned char>(token.front()) <= 32) token.remove_prefix(1);
   while (!token.empty() && static_cast<unsigned char>(token.back()) <= 32) token.remove_suffix(1);
   return token;
-}
-
-// A decimal integer of the signed 32-bit range, with an optional sign.
-std::optional<std::int32_t> NoteNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 // The token as the message quotes it: line breaks made visible, a long one shortened.
@@ -110,7 +101,7 @@ ResultadoFiltro FiltrarPorCSV(engine::WorkingTable& tabela, const std::filesyste
     const std::size_t end = rest.find(';');
     const std::string_view token = TrimControls(rest.substr(0, end));
     rest.remove_prefix(end + 1);
-    const std::optional<std::int32_t> number = NoteNumber(token);
+    const std::optional<std::int32_t> number = base::ParseDecimalInteger(token);
     if (!number) FailToken(token, result.marcadas + result.adicionadas);
 
     const engine::Cell value = *number;

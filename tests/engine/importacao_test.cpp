@@ -338,8 +338,8 @@ TEST_F(Importacao, LeituraAntecipadaDaOMesmoResultadoQueALeituraEmSequencia) {
 
 TEST(CodigoDoProduto, SoNumeroDecimalInteiro) {
   const std::pair<const char*, int> casos[] = {
-      {"123", 123}, {"00042", 42}, {"-5", -5}, {"+7", 7},         {"12A", 0},
-      {"A12", 0},   {"", 0},       {" 5", 0},  {"2147483648", 0}, {"1.5", 0},
+      {"123", 123}, {"00042", 42},     {"-5", -5}, {"+7", 7},  {"12A", 0}, {"A12", 0}, {"", 0},
+      {" 5", 0},    {"2147483648", 0}, {"1.5", 0}, {"+-5", 0}, {"++5", 0}, {"-", 0},
   };
   for (const auto& [texto, valor] : casos) EXPECT_EQ(CodigoDoProduto(texto), valor) << texto;
 }

@@ -232,7 +232,7 @@ TEST(WorkingTableFields, NonNumbersFailNamingTheValueAndTheField) {
   table->Create();
   table->Append();
   for (const char* field : {"Numero", "Valor", "DataEmis"}) {
-    for (const char* text : {"12a", "1.5", "abc", "99999999999"}) {
+    for (const char* text : {"12a", "1.5", "abc", "99999999999", "+-5"}) {
       if (std::string(field) == "Valor" && std::string(text) == "99999999999") continue;
       try {
         table->FieldByName(field).SetText(text);

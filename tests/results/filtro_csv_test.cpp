@@ -106,6 +106,7 @@ TEST_F(FiltrarPorCSVTest, ATokenThatIsNotANoteNumberStopsAndQuotesIt) {
       {"1001;abc;1002", "\"abc\"", 1},     {"1001\r\n1002", "\"1001[quebra de linha]1002\"", 0},
       {"1001;;1002", "valor vazio", 1},    {"1001;10 02", "\"10 02\"", 1},
       {"2147483648", "\"2147483648\"", 0}, {"1,5", "\"1,5\"", 0},
+      {"1001;+-1002", "\"+-1002\"", 1},
   };
   for (const auto& c : cases) {
     table_ = Comparacao({{1001, 1001}, {1002, 0}});
