@@ -121,6 +121,21 @@ struct WorkingTable::Impl {
     return OrderLess{&versions, &slotRecord, field};
   }
 
+  // Empties the table (rows, versions, log, index) and leaves it in `newState`.
+  void DiscardRows(State newState) {
+    versions.Reset(fields);
+    log.clear();
+    slotRecord.clear();
+    indexField.reset();
+    RebuildOrder();
+    currentSlot.reset();
+    eof = true;
+    buffer.clear();
+    modified = false;
+    restoring = false;
+    state = newState;
+  }
+
   // --- Checks -------------------------------------------------------------------------------
   void RequireOpen() const {
     if (state == State::kClosed) {
@@ -484,37 +499,16 @@ const base::FormatSettings& WorkingTable::FormatSettings() const {
 }
 
 void WorkingTable::Create() {
-  Impl& t = *impl_;
-  t.versions.Reset(t.fields);
-  t.log.clear();
-  t.slotRecord.clear();
-  t.indexField.reset();
-  t.RebuildOrder();
-  t.currentSlot.reset();
-  t.eof = true;
-  t.buffer.clear();
-  t.modified = false;
-  t.restoring = true;
-  t.state = State::kBrowse;
-  t.NotifyReset();
+  impl_->DiscardRows(State::kBrowse);
+  impl_->restoring = true;
+  impl_->NotifyReset();
 }
 
 void WorkingTable::Close() {
-  Impl& t = *impl_;
-  t.versions.Reset(t.fields);
-  t.log.clear();
-  t.log.shrink_to_fit();
-  t.slotRecord.clear();
-  t.slotRecord.shrink_to_fit();
-  t.indexField.reset();
-  t.RebuildOrder();
-  t.currentSlot.reset();
-  t.eof = true;
-  t.buffer.clear();
-  t.modified = false;
-  t.restoring = false;
-  t.state = State::kClosed;
-  t.NotifyReset();
+  impl_->DiscardRows(State::kClosed);
+  impl_->log.shrink_to_fit();
+  impl_->slotRecord.shrink_to_fit();
+  impl_->NotifyReset();
 }
 
 bool WorkingTable::IsOpen() const {
