@@ -103,41 +103,37 @@ std::string LerArquivo(const fs::path& arquivo) {
 
 namespace {
 
-const LojaGerada& Gerar(const char* nome, const demo::ParametrosDemo& parametros) {
-  // Kept for the whole program: the folder goes when the program ends.
-  static std::vector<std::unique_ptr<PastaTemporaria>> pastas;
-  pastas.push_back(std::make_unique<PastaTemporaria>(nome));
-  auto* gerada = new LojaGerada{demo::PlanejarLoja(parametros), {}};
-  gerada->arquivos = demo::CriarLojaDemo(gerada->loja, pastas.back()->Caminho());
-  return *gerada;
+// A generated store with the folder that holds it; both live until the program ends.
+struct LojaComPasta {
+  LojaComPasta(const char* nome, const demo::ParametrosDemo& parametros)
+      : pasta(nome), gerada{demo::PlanejarLoja(parametros), {}} {
+    gerada.arquivos = demo::CriarLojaDemo(gerada.loja, pasta.Caminho());
+  }
+  PastaTemporaria pasta;
+  LojaGerada gerada;
+};
+
+demo::ParametrosDemo Parametros(std::uint64_t semente, int documentosSAT, int vendasSAT,
+                                int documentosNFCe, int vendasNFCe) {
+  demo::ParametrosDemo parametros;
+  parametros.semente = semente;
+  parametros.documentosSAT = documentosSAT;
+  parametros.vendasSAT = vendasSAT;
+  parametros.documentosNFCe = documentosNFCe;
+  parametros.vendasNFCe = vendasNFCe;
+  return parametros;
 }
 
 }  // namespace
 
 const LojaGerada& LojaPequena() {
-  static const LojaGerada& loja = [] {
-    demo::ParametrosDemo parametros;
-    parametros.semente = 7;
-    parametros.documentosSAT = 24;
-    parametros.vendasSAT = 28;
-    parametros.documentosNFCe = 20;
-    parametros.vendasNFCe = 24;
-    return std::cref(Gerar("loja-pequena", parametros));
-  }();
-  return loja;
+  static const LojaComPasta loja("loja-pequena", Parametros(7, 24, 28, 20, 24));
+  return loja.gerada;
 }
 
 const LojaGerada& LojaGrande() {
-  static const LojaGerada& loja = [] {
-    demo::ParametrosDemo parametros;
-    parametros.semente = 11;
-    parametros.documentosSAT = 4000;
-    parametros.vendasSAT = 4200;
-    parametros.documentosNFCe = 10;
-    parametros.vendasNFCe = 10;
-    return std::cref(Gerar("loja-grande", parametros));
-  }();
-  return loja;
+  static const LojaComPasta loja("loja-grande", Parametros(11, 4000, 4200, 10, 10));
+  return loja.gerada;
 }
 
 bool Aguardar(const std::function<bool()>& pronto, int segundos) {
