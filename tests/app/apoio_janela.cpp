@@ -1,13 +1,8 @@
 #include "apoio_janela.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QTest>
-#include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace ruz::app::teste {
 
@@ -72,33 +67,8 @@ std::vector<Chamada> DialogosDeTeste::DoTipo(Chamada::Tipo tipo) const {
   return escolhidas;
 }
 
-PastaTemporaria::PastaTemporaria(const std::string& nome) {
-  std::string limpo = nome;
-  std::replace(limpo.begin(), limpo.end(), '/', '_');
-  caminho_ = fs::temp_directory_path() / ("ruz-app-" + limpo + "-" + std::to_string(::getpid()));
-  fs::remove_all(caminho_);
-  fs::create_directories(caminho_);
-}
-
-PastaTemporaria::~PastaTemporaria() {
-  std::error_code ignorado;
-  fs::remove_all(caminho_, ignorado);
-}
-
-QString PastaTemporaria::Texto(const std::string& nome) const {
-  return QString::fromStdString((nome.empty() ? caminho_ : caminho_ / nome).string());
-}
-
-void GravarArquivo(const fs::path& arquivo, const std::string& conteudo) {
-  std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
-  saida << conteudo;
-}
-
-std::string LerArquivo(const fs::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  std::ostringstream conteudo;
-  conteudo << entrada.rdbuf();
-  return conteudo.str();
+QString Texto(const fs::path& caminho) {
+  return QString::fromStdString(caminho.string());
 }
 
 namespace {

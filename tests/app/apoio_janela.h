@@ -18,6 +18,7 @@
 
 #include "app/dialogs.h"
 #include "demo/loja_demo.h"
+#include "support/arquivos_de_teste.h"
 
 namespace ruz::app::teste {
 
@@ -56,24 +57,12 @@ class DialogosDeTeste final : public Dialogs {
   std::optional<QString> ProximoArquivo(const char* dialogo);
 };
 
-// A folder of its own for one test, removed at the end.
-class PastaTemporaria {
- public:
-  explicit PastaTemporaria(const std::string& nome);
-  ~PastaTemporaria();
-  PastaTemporaria(const PastaTemporaria&) = delete;
-  PastaTemporaria& operator=(const PastaTemporaria&) = delete;
+using ruz::teste::GravarArquivo;
+using ruz::teste::LerArquivo;
+using ruz::teste::PastaTemporaria;
 
-  const fs::path& Caminho() const { return caminho_; }
-  fs::path operator/(const std::string& nome) const { return caminho_ / nome; }
-  QString Texto(const std::string& nome = {}) const;
-
- private:
-  fs::path caminho_;
-};
-
-void GravarArquivo(const fs::path& arquivo, const std::string& conteudo);
-std::string LerArquivo(const fs::path& arquivo);
+// A path as the window's fields and dialogs take it.
+QString Texto(const fs::path& caminho);
 
 // A demo store written once per test program and kept until it ends.
 struct LojaGerada {

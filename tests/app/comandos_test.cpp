@@ -58,7 +58,7 @@ TEST_F(ComandosTest, ExportsTheWholeTableAndAddsTheCsvExtension) {
   TresNotas();
   Grade()->SetCriterion(
       2, ComparacaoModel::Criterion{ComparacaoModel::Criterion::Kind::Equals, std::int32_t{1002}});
-  dialogos_.arquivos = {pasta_.Texto("resultado")};
+  dialogos_.arquivos = {Texto(pasta_ / "resultado")};
   Clicar("btnExpoCSV");
 
   const auto salvos = dialogos_.DoTipo(Chamada::Tipo::Salvar);
@@ -75,7 +75,7 @@ TEST_F(ComandosTest, ExportsTheWholeTableAndAddsTheCsvExtension) {
 }
 
 TEST_F(ComandosTest, ExportWritesNothingWhenCancelledOrEmpty) {
-  dialogos_.arquivos = {std::nullopt, pasta_.Texto("vazio.csv")};
+  dialogos_.arquivos = {std::nullopt, Texto(pasta_ / "vazio.csv")};
   TresNotas();
   Clicar("btnExpoCSV");  // cancelled
   form_.cdsComparacao().Create();
@@ -86,7 +86,7 @@ TEST_F(ComandosTest, ExportWritesNothingWhenCancelledOrEmpty) {
 
 TEST_F(ComandosTest, AnErrorOfACommandIsShownAndTheWindowStaysOpen) {
   // No run yet: the table is closed, and exporting it fails after the dialog.
-  dialogos_.arquivos = {pasta_.Texto("nada.csv"), QStringLiteral("/pasta/que/nao/existe/a.csv")};
+  dialogos_.arquivos = {Texto(pasta_ / "nada.csv"), QStringLiteral("/pasta/que/nao/existe/a.csv")};
   Clicar("btnExpoCSV");
   ASSERT_EQ(dialogos_.Mensagens().size(), 1);
   EXPECT_NE(dialogos_.Mensagens()[0], "Concluido!");
@@ -111,7 +111,7 @@ TEST_F(ComandosTest, FilterWithoutDataSaysSoWithoutAskingForAFile) {
 TEST_F(ComandosTest, FilterMarksTheListedNotesAndTheGridShowsThem) {
   TresNotas();
   GravarArquivo(pasta_ / "notas.csv", "1001; 1003\r\n;4242");
-  dialogos_.arquivos = {pasta_.Texto("notas.csv")};
+  dialogos_.arquivos = {Texto(pasta_ / "notas.csv")};
   bool overlayDuranteOFiltro = false;
   QMetaObject::invokeMethod(
       &form_, [&] { overlayDuranteOFiltro = Overlay()->isVisible(); }, Qt::QueuedConnection);
@@ -138,7 +138,7 @@ TEST_F(ComandosTest, FilterMarksTheListedNotesAndTheGridShowsThem) {
 TEST_F(ComandosTest, FilterStopsAtATokenThatIsNotANoteNumberAndHidesTheOverlay) {
   TresNotas();
   GravarArquivo(pasta_ / "notas.csv", "1002;abc;1003");
-  dialogos_.arquivos = {pasta_.Texto("notas.csv")};
+  dialogos_.arquivos = {Texto(pasta_ / "notas.csv")};
   Clicar("btnFiltroPorCSV");
   ASSERT_EQ(dialogos_.Mensagens().size(), 1);
   EXPECT_TRUE(dialogos_.Mensagens()[0].contains("abc")) << dialogos_.Mensagens()[0].toStdString();
@@ -152,7 +152,7 @@ TEST_F(ComandosTest, FilterStopsAtATokenThatIsNotANoteNumberAndHidesTheOverlay) 
 
 TEST_F(ComandosTest, SavesTheBackupAndLoadsItBack) {
   TresNotas();
-  dialogos_.arquivos = {pasta_.Texto("consulta"), pasta_.Texto("consulta.xml")};
+  dialogos_.arquivos = {Texto(pasta_ / "consulta"), Texto(pasta_ / "consulta.xml")};
   Clicar("btnBackupCons");
   ASSERT_TRUE(fs::exists(pasta_ / "consulta.xml"));
   EXPECT_EQ(
@@ -177,7 +177,7 @@ TEST_F(ComandosTest, SavesTheBackupAndLoadsItBack) {
 }
 
 TEST_F(ComandosTest, SavingBeforeAnyRunWritesNothingAndCancelDoesNothing) {
-  dialogos_.arquivos = {pasta_.Texto("consulta"), std::nullopt, std::nullopt};
+  dialogos_.arquivos = {Texto(pasta_ / "consulta"), std::nullopt, std::nullopt};
   Clicar("btnBackupCons");
   TresNotas();
   Clicar("btnBackupCons");
@@ -191,7 +191,7 @@ TEST_F(ComandosTest, SavingBeforeAnyRunWritesNothingAndCancelDoesNothing) {
 TEST_F(ComandosTest, AFailedLoadShowsTheErrorAndLeavesTheGridEmpty) {
   TresNotas();
   GravarArquivo(pasta_ / "ruim.xml", "<nada/>");
-  dialogos_.arquivos = {pasta_.Texto("ruim.xml")};
+  dialogos_.arquivos = {Texto(pasta_ / "ruim.xml")};
   Clicar("btnCarrBackup");
   EXPECT_EQ(dialogos_.Mensagens().size(), 1);
   EXPECT_FALSE(form_.cdsComparacao().IsOpen());

@@ -33,10 +33,6 @@ QDate DataDe(base::DateTime valor) {
   return QDate(partes.year, partes.month, partes.day);
 }
 
-QString Texto(const fs::path& caminho) {
-  return QString::fromStdString(caminho.string());
-}
-
 // The state of the window when a message is shown.
 struct Momento {
   QString mensagem;
@@ -226,7 +222,7 @@ TEST_F(ExecucaoTest, AnImportErrorIsShownOverTheOverlayAndKeepsThePreviousResult
   PastaTemporaria pasta("erro-importacao");
   fs::create_directories(pasta / "pasta.xml");  // an entry that cannot be read as a file
   Preparar(engine::TipoXML::SAT, LojaPequena());
-  Controle<QLineEdit>(form_, "edtPathXML")->setText(pasta.Texto());
+  Controle<QLineEdit>(form_, "edtPathXML")->setText(Texto(pasta.Caminho()));
   ProcessarAteOFim();
 
   ASSERT_EQ(momentos_.size(), 1u);
@@ -241,8 +237,8 @@ TEST_F(ExecucaoTest, AnImportErrorIsShownOverTheOverlayAndKeepsThePreviousResult
 
 TEST_F(ExecucaoTest, ADatabaseErrorIsShownAfterTheCleanUp) {
   PastaTemporaria pasta("erro-banco");
-  form_.PrepararConsulta(engine::TipoXML::SAT, pasta.Texto("nao-existe.fdb"), pasta.Texto(),
-                         QDate(2024, 3, 1), QDate(2024, 3, 31));
+  form_.PrepararConsulta(engine::TipoXML::SAT, Texto(pasta / "nao-existe.fdb"),
+                         Texto(pasta.Caminho()), QDate(2024, 3, 1), QDate(2024, 3, 31));
   ProcessarAteOFim();
 
   ASSERT_EQ(momentos_.size(), 1u);

@@ -3,51 +3,22 @@
 // Helpers of the reconciliation tests: private folders, files, an observer that records what
 // the window would show and can press "CANCELAR" at a chosen moment, and the text of a table.
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/reconciliacao.h"
 #include "engine/working_table.h"
+#include "support/arquivos_de_teste.h"
 
 namespace ruz::engine::teste {
 
 namespace fs = std::filesystem;
 
-// A folder of its own for one test, removed at the end.
-class PastaTemporaria {
- public:
-  explicit PastaTemporaria(std::string nome) {
-    std::replace(nome.begin(), nome.end(), '/', '_');
-    caminho_ =
-        fs::temp_directory_path() / ("ruz-engine-" + nome + "-" + std::to_string(::getpid()));
-    fs::remove_all(caminho_);
-    fs::create_directories(caminho_);
-  }
-  ~PastaTemporaria() {
-    std::error_code ignorado;
-    fs::remove_all(caminho_, ignorado);
-  }
-  PastaTemporaria(const PastaTemporaria&) = delete;
-  PastaTemporaria& operator=(const PastaTemporaria&) = delete;
-
-  const fs::path& Caminho() const { return caminho_; }
-  fs::path operator/(const std::string& nome) const { return caminho_ / nome; }
-
- private:
-  fs::path caminho_;
-};
-
-inline void GravarArquivo(const fs::path& arquivo, const std::string& conteudo) {
-  std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
-  saida << conteudo;
-}
+using ruz::teste::GravarArquivo;
+using ruz::teste::PastaTemporaria;
 
 // Records every call in order ("mensagem:...", "posicao:0", "maximo:3", "passo", "eventos"),
 // and calls `aoRegistrar` with each record and the number of records so far, so that a test
