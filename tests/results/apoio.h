@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/tabelas.h"
+#include "support/arquivos_de_teste.h"
 
 namespace ruz::results::testing {
 
@@ -18,14 +17,11 @@ inline std::filesystem::path Fixture(const std::string& name) {
 }
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return teste::LerArquivo(path);
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  teste::GravarArquivo(path, bytes);
 }
 
 // A folder of its own for each test, removed afterwards.
@@ -33,15 +29,11 @@ class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "ruz-results-" + std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    folder_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    pasta_ = std::make_unique<teste::PastaTemporaria>(
+        "results-" + std::string(info->test_suite_name()) + "-" + info->name());
+    folder_ = pasta_->Caminho();
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override { pasta_.reset(); }
 
   std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
   std::vector<std::string> Entries() const {
@@ -52,6 +44,7 @@ class TempFolder : public ::testing::Test {
     return names;
   }
 
+  std::unique_ptr<teste::PastaTemporaria> pasta_;
   std::filesystem::path folder_;
 };
 
