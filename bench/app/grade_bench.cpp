@@ -9,18 +9,18 @@
 
 #include "app/comparacao_grid.h"
 #include "app/comparacao_model.h"
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
 namespace {
 
 using namespace ruz;
-using C = engine::CamposComparacao;
+using C = table::CamposComparacao;
 
 constexpr int kLinhas = 100000;
 
 // A comparison table shaped like a month of a large store.
-std::unique_ptr<engine::WorkingTable> TabelaGrande() {
-  auto tabela = engine::NovaTabelaComparacao();
+std::unique_ptr<table::WorkingTable> TabelaGrande() {
+  auto tabela = table::NovaTabelaComparacao();
   tabela->Create();
   for (int i = 0; i < kLinhas; ++i) {
     tabela->Append();
@@ -47,7 +47,7 @@ struct Ambiente {
     grade.show();
   }
   ~Ambiente() { grade.SetTable(nullptr); }
-  std::unique_ptr<engine::WorkingTable> tabela;
+  std::unique_ptr<table::WorkingTable> tabela;
   app::ComparacaoGrid grade;
 };
 
@@ -117,7 +117,7 @@ BENCHMARK_CAPTURE(BM_OpenValueList, SituacaoXML, "SituacaoXML")->Unit(benchmark:
 void BM_MarkRowsWhileAttached(benchmark::State& state) {
   Ambiente& a = Compartilhado();
   a.grade.SetTable(a.tabela.get());
-  engine::WorkingTable& tabela = *a.tabela;
+  table::WorkingTable& tabela = *a.tabela;
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       tabela.LocateText("NumeroNotaBanco", std::to_string(100000 + i * 97));

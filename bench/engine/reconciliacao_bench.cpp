@@ -14,7 +14,7 @@
 #include "demo/loja_demo.h"
 #include "engine/importacao.h"
 #include "engine/reconciliacao.h"
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
 namespace ruz::engine {
 namespace {
@@ -88,8 +88,8 @@ double Segundos(std::chrono::steady_clock::duration d) {
 
 void BM_ReconciliacaoCompleta(benchmark::State& state) {
   const EntradaReconciliacao entrada = Entrada(state.range(0) != 0);
-  auto cdsXML = NovaTabelaXML();
-  auto cdsComparacao = NovaTabelaComparacao();
+  auto cdsXML = table::NovaTabelaXML();
+  auto cdsComparacao = table::NovaTabelaComparacao();
   double importacao = 0, comparacao = 0, varredura = 0;
   std::size_t linhas = 0;
   for (auto _ : state) {
@@ -126,7 +126,7 @@ BENCHMARK(BM_ReconciliacaoCompleta)
 void BM_ImportacaoDaPasta(benchmark::State& state) {
   const EntradaReconciliacao entrada = Entrada(true);
   const auto threads = static_cast<unsigned>(state.range(0));
-  auto cdsXML = NovaTabelaXML();
+  auto cdsXML = table::NovaTabelaXML();
   ObservadorReconciliacao observador;
   std::atomic<bool> cancelar{false};
   for (auto _ : state) {

@@ -14,17 +14,17 @@ namespace {
 
 // A sample of the widest value a column usually holds, to size the columns left at the grid's
 // default width.
-QString WidestSample(engine::FieldType type, const RegionalSettings& settings) {
+QString WidestSample(table::FieldType type, const RegionalSettings& settings) {
   switch (type) {
-    case engine::FieldType::kMoney:
+    case table::FieldType::kMoney:
       return settings.FormatMoney(base::Currency::FromUnits(99999990000));
-    case engine::FieldType::kDate:
+    case table::FieldType::kDate:
       return settings.FormatDate(base::DateTime::FromDate(2016, 12, 28));
-    case engine::FieldType::kInteger:
+    case table::FieldType::kInteger:
       return QStringLiteral("999999999");
-    case engine::FieldType::kWideText:
-    case engine::FieldType::kNarrowText:
-    case engine::FieldType::kTime:
+    case table::FieldType::kWideText:
+    case table::FieldType::kNarrowText:
+    case table::FieldType::kTime:
       break;
   }
   return QString();
@@ -107,7 +107,7 @@ void ComparacaoGrid::SetColumnWidths(const RegionalSettings& settings, const Des
   header_->resizeSection(0, metrics.horizontalAdvance(QString(44, u'8')) + padding);
 }
 
-void ComparacaoGrid::SetTable(engine::WorkingTable* table) {
+void ComparacaoGrid::SetTable(table::WorkingTable* table) {
   model_->Attach(table);
 }
 

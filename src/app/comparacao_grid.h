@@ -6,7 +6,7 @@
 
 #include "app/anchor_layout.h"
 #include "app/regional_settings.h"
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 class QScrollBar;
 class QTableView;
@@ -29,7 +29,7 @@ class ComparacaoGrid final : public QWidget {
   ComparacaoGrid(const RegionalSettings& settings, const DesignScale& scale, QWidget* parent);
 
   // Binds the grid to the table, or detaches it (nullptr): then it shows no rows.
-  void SetTable(engine::WorkingTable* table);
+  void SetTable(table::WorkingTable* table);
 
   QTableView* View() const { return view_; }
   ComparacaoModel* Model() const { return model_; }

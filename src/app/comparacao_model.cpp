@@ -5,15 +5,15 @@
 #include <numeric>
 
 #include "base/text_encoding.h"
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
 namespace ruz::app {
 namespace {
 
-using F = engine::CamposComparacao;
+using F = table::CamposComparacao;
 
 // Orders cells of one field: null first, then by value.
-int CompareCells(const engine::Cell& a, const engine::Cell& b) {
+int CompareCells(const table::Cell& a, const table::Cell& b) {
   if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
   if (const auto* x = std::get_if<std::int32_t>(&a)) {
     const auto y = std::get<std::int32_t>(b);
@@ -27,12 +27,12 @@ int CompareCells(const engine::Cell& a, const engine::Cell& b) {
   return 0;
 }
 
-bool IsNull(const engine::Cell& cell) {
+bool IsNull(const table::Cell& cell) {
   return std::holds_alternative<std::monostate>(cell);
 }
 
-bool IsNumeric(engine::FieldType type) {
-  return type == engine::FieldType::kInteger || type == engine::FieldType::kMoney;
+bool IsNumeric(table::FieldType type) {
+  return type == table::FieldType::kInteger || type == table::FieldType::kMoney;
 }
 
 }  // namespace
@@ -73,14 +73,14 @@ int ComparacaoModel::ColumnOfSummary(std::size_t summary) {
 ComparacaoModel::ComparacaoModel(const RegionalSettings& settings, QObject* parent)
     : QAbstractTableModel(parent),
       settings_(settings),
-      fields_(engine::CamposDaComparacao()),
+      fields_(table::CamposDaComparacao()),
       summaryValues_(Summaries().size(), 0) {}
 
 ComparacaoModel::~ComparacaoModel() {
   if (table_ != nullptr) table_->RemoveObserver(this);
 }
 
-void ComparacaoModel::Attach(engine::WorkingTable* table) {
+void ComparacaoModel::Attach(table::WorkingTable* table) {
   if (table_ != nullptr) table_->RemoveObserver(this);
   table_ = table;
   if (table_ != nullptr) table_->AddObserver(this);
@@ -105,26 +105,26 @@ QString ComparacaoModel::FieldName(int column) const {
   return QString::fromStdString(fields_.at(FieldOfColumn(column)).name);
 }
 
-engine::FieldType ComparacaoModel::TypeOfColumn(int column) const {
+table::FieldType ComparacaoModel::TypeOfColumn(int column) const {
   return fields_.at(FieldOfColumn(column)).type;
 }
 
-QString ComparacaoModel::DisplayText(int column, const engine::Cell& value) const {
+QString ComparacaoModel::DisplayText(int column, const table::Cell& value) const {
   if (IsNull(value)) return QString();
   const std::size_t field = FieldOfColumn(column);
   switch (fields_.at(field).type) {
-    case engine::FieldType::kMoney:
-      return settings_.FormatMoney(engine::MoneyOf(value));
-    case engine::FieldType::kDate:
+    case table::FieldType::kMoney:
+      return settings_.FormatMoney(table::MoneyOf(value));
+    case table::FieldType::kDate:
       return settings_.FormatDate(base::DateTime(std::get<double>(value)));
-    case engine::FieldType::kTime:
+    case table::FieldType::kTime:
       return QString::fromStdString(
           base::FormatLongTime(base::DateTime(std::get<double>(value)), settings_.formats));
-    case engine::FieldType::kInteger:
+    case table::FieldType::kInteger:
       return QString::number(std::get<std::int32_t>(value));
-    case engine::FieldType::kWideText:
+    case table::FieldType::kWideText:
       return QString::fromStdString(std::get<std::string>(value));
-    case engine::FieldType::kNarrowText:
+    case table::FieldType::kNarrowText:
       return QString::fromStdString(base::Win1252ToUtf8(std::get<std::string>(value)));
   }
   return QString();
@@ -163,7 +163,7 @@ QString ComparacaoModel::Describe(int column, const Criterion& criterion) const 
 
 bool ComparacaoModel::Accepts(std::size_t position, const Criterion& criterion,
                               std::size_t field) const {
-  const engine::Cell cell = table_->CellAt(position, field);
+  const table::Cell cell = table_->CellAt(position, field);
   switch (criterion.kind) {
     case Criterion::Kind::Empty:
       return IsNull(cell);
@@ -172,8 +172,8 @@ bool ComparacaoModel::Accepts(std::size_t position, const Criterion& criterion,
     case Criterion::Kind::Equals:
       break;
   }
-  if (fields_.at(field).type == engine::FieldType::kMoney) {
-    return !IsNull(cell) && engine::MoneyOf(cell) == engine::MoneyOf(criterion.value);
+  if (fields_.at(field).type == table::FieldType::kMoney) {
+    return !IsNull(cell) && table::MoneyOf(cell) == table::MoneyOf(criterion.value);
   }
   return cell == criterion.value;
 }
@@ -186,22 +186,22 @@ bool ComparacaoModel::PassesFilter(std::size_t position, std::optional<int> exce
   return true;
 }
 
-std::vector<engine::Cell> ComparacaoModel::DistinctValues(int column) const {
-  std::vector<engine::Cell> values;
+std::vector<table::Cell> ComparacaoModel::DistinctValues(int column) const {
+  std::vector<table::Cell> values;
   if (table_ == nullptr || !table_->IsOpen()) return values;
   const std::size_t field = FieldOfColumn(column);
-  const bool money = fields_.at(field).type == engine::FieldType::kMoney;
+  const bool money = fields_.at(field).type == table::FieldType::kMoney;
   const std::size_t count = table_->RowCount();
   for (std::size_t position = 0; position < count; ++position) {
     if (!PassesFilter(position, column)) continue;
-    engine::Cell cell = table_->CellAt(position, field);
+    table::Cell cell = table_->CellAt(position, field);
     if (IsNull(cell)) continue;
     // Money compares at four decimals, as it is read.
-    if (money) cell = engine::MoneyOf(cell).ToDouble();
+    if (money) cell = table::MoneyOf(cell).ToDouble();
     values.push_back(std::move(cell));
   }
   std::sort(values.begin(), values.end(),
-            [](const engine::Cell& a, const engine::Cell& b) { return CompareCells(a, b) < 0; });
+            [](const table::Cell& a, const table::Cell& b) { return CompareCells(a, b) < 0; });
   values.erase(std::unique(values.begin(), values.end()), values.end());
   return values;
 }
@@ -211,11 +211,11 @@ std::vector<engine::Cell> ComparacaoModel::DistinctValues(int column) const {
 void ComparacaoModel::AddToSummaries(std::size_t position) {
   const auto& summaries = Summaries();
   for (std::size_t i = 0; i < summaries.size(); ++i) {
-    const engine::Cell cell = table_->CellAt(position, summaries[i].field);
+    const table::Cell cell = table_->CellAt(position, summaries[i].field);
     if (summaries[i].kind == SummaryKind::Count) {
       summaryValues_[i] += IsNull(cell) ? 0 : 1;
     } else {
-      summaryValues_[i] += engine::MoneyOf(cell).Units();
+      summaryValues_[i] += table::MoneyOf(cell).Units();
     }
   }
 }
@@ -241,7 +241,7 @@ void ComparacaoModel::Rebuild() {
     const std::size_t count = table_->RowCount();
     const bool sorting = sortColumn_ >= 0;
     const std::size_t sortField = sorting ? FieldOfColumn(sortColumn_) : 0;
-    std::vector<engine::Cell> keys;
+    std::vector<table::Cell> keys;
     rows_.reserve(count);
     if (sorting) keys.reserve(count);
     for (std::size_t position = 0; position < count; ++position) {

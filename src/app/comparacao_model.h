@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/regional_settings.h"
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 namespace ruz::app {
 
@@ -19,7 +19,7 @@ namespace ruz::app {
 // The rows are kept as a vector of table positions, rebuilt in one pass when the filter or the
 // sort changes, so 100,000 rows stay fluid (no per-row proxy signals). Changes the table reports
 // while attached are gathered and applied once control returns to the event loop.
-class ComparacaoModel final : public QAbstractTableModel, private engine::TableObserver {
+class ComparacaoModel final : public QAbstractTableModel, private table::TableObserver {
   Q_OBJECT
 
  public:
@@ -42,7 +42,7 @@ class ComparacaoModel final : public QAbstractTableModel, private engine::TableO
   struct Criterion {
     enum class Kind { Equals, Empty, NotEmpty };
     Kind kind = Kind::Equals;
-    engine::Cell value;
+    table::Cell value;
 
     friend bool operator==(const Criterion&, const Criterion&) = default;
   };
@@ -51,8 +51,8 @@ class ComparacaoModel final : public QAbstractTableModel, private engine::TableO
   ~ComparacaoModel() override;
 
   // Shows `table` (nullptr detaches: the grid shows no rows and reads nothing).
-  void Attach(engine::WorkingTable* table);
-  engine::WorkingTable* Table() const { return table_; }
+  void Attach(table::WorkingTable* table);
+  table::WorkingTable* Table() const { return table_; }
 
   // The table position shown on a grid row, and the grid row that shows a table position.
   std::size_t PositionOfRow(int row) const;
@@ -60,9 +60,9 @@ class ComparacaoModel final : public QAbstractTableModel, private engine::TableO
 
   std::size_t FieldOfColumn(int column) const;
   QString FieldName(int column) const;
-  engine::FieldType TypeOfColumn(int column) const;
+  table::FieldType TypeOfColumn(int column) const;
   // A value as the grid shows it (money in the currency format, dates in the short format).
-  QString DisplayText(int column, const engine::Cell& value) const;
+  QString DisplayText(int column, const table::Cell& value) const;
 
   // --- Filter -----------------------------------------------------------------------------
   void SetCriterion(int column, std::optional<Criterion> criterion);
@@ -72,7 +72,7 @@ class ComparacaoModel final : public QAbstractTableModel, private engine::TableO
   QString Describe(int column, const Criterion& criterion) const;
   // The distinct non-empty values of a column among the rows that pass the other columns'
   // criteria, in ascending order.
-  std::vector<engine::Cell> DistinctValues(int column) const;
+  std::vector<table::Cell> DistinctValues(int column) const;
 
   // --- Footer -----------------------------------------------------------------------------
   // The value of each summary of Summaries() over the rows shown.
@@ -94,7 +94,7 @@ class ComparacaoModel final : public QAbstractTableModel, private engine::TableO
   void SummariesChanged();
 
  private:
-  // engine::TableObserver
+  // table::TableObserver
   void TableReset() override;
   void RowInserted(std::size_t position) override;
   void RowChanged(std::size_t position) override;
@@ -108,8 +108,8 @@ class ComparacaoModel final : public QAbstractTableModel, private engine::TableO
   void AddToSummaries(std::size_t position);
 
   RegionalSettings settings_;
-  std::vector<engine::FieldDef> fields_;
-  engine::WorkingTable* table_ = nullptr;
+  std::vector<table::FieldDef> fields_;
+  table::WorkingTable* table_ = nullptr;
   std::vector<std::uint32_t> rows_;
   std::map<int, Criterion> filter_;
   int sortColumn_ = -1;

@@ -47,8 +47,8 @@ class ExecucaoReconciliacao::Observador final : public engine::ObservadorReconci
 };
 
 ExecucaoReconciliacao::ExecucaoReconciliacao(engine::EntradaReconciliacao entrada,
-                                             engine::WorkingTable& cdsXML,
-                                             engine::WorkingTable& cdsComparacao,
+                                             table::WorkingTable& cdsXML,
+                                             table::WorkingTable& cdsComparacao,
                                              std::atomic<bool>& cancelar, QObject* parent)
     : QObject(parent),
       entrada_(std::move(entrada)),

@@ -20,8 +20,8 @@ class ExecucaoReconciliacao final : public QObject {
 
  public:
   // The tables and the flag must outlive this object.
-  ExecucaoReconciliacao(engine::EntradaReconciliacao entrada, engine::WorkingTable& cdsXML,
-                        engine::WorkingTable& cdsComparacao, std::atomic<bool>& cancelar,
+  ExecucaoReconciliacao(engine::EntradaReconciliacao entrada, table::WorkingTable& cdsXML,
+                        table::WorkingTable& cdsComparacao, std::atomic<bool>& cancelar,
                         QObject* parent);
   // Waits for the worker thread if it is still running.
   ~ExecucaoReconciliacao() override;
@@ -41,8 +41,8 @@ class ExecucaoReconciliacao final : public QObject {
   void EntregarProgresso();
 
   engine::EntradaReconciliacao entrada_;
-  engine::WorkingTable& cdsXML_;
-  engine::WorkingTable& cdsComparacao_;
+  table::WorkingTable& cdsXML_;
+  table::WorkingTable& cdsComparacao_;
   std::atomic<bool>& cancelar_;
   QThread* thread_ = nullptr;
   engine::ResultadoReconciliacao resultado_;

@@ -267,7 +267,7 @@ ColumnFilterPopup::ColumnFilterPopup(ComparacaoModel* model, int column, QWidget
   list_->setUniformItemSizes(true);
 
   texts_.reserve(values_.size());
-  for (const engine::Cell& value : values_) texts_.push_back(model_->DisplayText(column_, value));
+  for (const table::Cell& value : values_) texts_.push_back(model_->DisplayText(column_, value));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(3, 3, 3, 3);

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -119,7 +119,7 @@ class ColumnFilterPopup final : public QFrame {
 
   ComparacaoModel* model_;
   int column_;
-  std::vector<engine::Cell> values_;
+  std::vector<table::Cell> values_;
   std::vector<QString> texts_;
   QLineEdit* search_;
   QListWidget* list_;

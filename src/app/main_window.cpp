@@ -27,10 +27,10 @@
 #include "app/radio_group.h"
 #include "base/processing_log.h"
 #include "db/credentials.h"
-#include "engine/tabelas.h"
 #include "results/backup.h"
 #include "results/exportacao_csv.h"
 #include "results/filtro_csv.h"
+#include "table/tabelas.h"
 
 namespace ruz::app {
 namespace {
@@ -117,8 +117,8 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalSettings& settings, QWidget* pare
     : QWidget(parent),
       dialogs_(dialogs),
       settings_(settings),
-      cdsXML_(engine::NovaTabelaXML()),
-      cdsComparacao_(engine::NovaTabelaComparacao()) {
+      cdsXML_(table::NovaTabelaXML()),
+      cdsComparacao_(table::NovaTabelaComparacao()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Ruziredazo de XML"));
   setFont(WindowFont());

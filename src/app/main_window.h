@@ -12,7 +12,7 @@
 #include "app/anchor_layout.h"
 #include "app/regional_settings.h"
 #include "engine/reconciliacao.h"
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 class QAction;
 class QCheckBox;
@@ -50,8 +50,8 @@ class TForm1 final : public QWidget {
   TForm1(Dialogs& dialogs, const RegionalSettings& settings, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  engine::WorkingTable& cdsXML() { return *cdsXML_; }
-  engine::WorkingTable& cdsComparacao() { return *cdsComparacao_; }
+  table::WorkingTable& cdsXML() { return *cdsXML_; }
+  table::WorkingTable& cdsComparacao() { return *cdsComparacao_; }
   ComparacaoGrid* gridComparacao() const { return gridComparacao_; }
   const DesignScale& Scale() const { return scale_; }
 
@@ -114,8 +114,8 @@ class TForm1 final : public QWidget {
   Dialogs& dialogs_;
   RegionalSettings settings_;
   DesignScale scale_;
-  std::unique_ptr<engine::WorkingTable> cdsXML_;
-  std::unique_ptr<engine::WorkingTable> cdsComparacao_;
+  std::unique_ptr<table::WorkingTable> cdsXML_;
+  std::unique_ptr<table::WorkingTable> cdsComparacao_;
   std::atomic<bool> ubCancProc_{false};
   std::unique_ptr<ExecucaoReconciliacao> execucao_;
   bool fecharAoTerminar_ = false;

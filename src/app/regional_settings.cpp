@@ -1,6 +1,6 @@
 #include "app/regional_settings.h"
 
-#include "cli/formatos_regionais.h"
+#include "regional/formatos_regionais.h"
 
 namespace ruz::app {
 
@@ -11,7 +11,7 @@ RegionalSettings RegionalSettings::BrazilianPortuguese() {
 
 RegionalSettings RegionalSettings::FromLocale(const QLocale& locale) {
   if (locale.language() == QLocale::C) return BrazilianPortuguese();
-  return {cli::FormatosDoLocale(locale), locale};
+  return {regional::FormatosDoLocale(locale), locale};
 }
 
 QString RegionalSettings::FormatMoney(base::Currency value) const {

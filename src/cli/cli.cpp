@@ -5,12 +5,12 @@
 
 #include "base/processing_log.h"
 #include "db/credentials.h"
-#include "engine/tabelas.h"
 #include "results/arquivos.h"
 #include "results/backup.h"
 #include "results/erros.h"
 #include "results/exportacao_csv.h"
 #include "results/filtro_csv.h"
+#include "table/tabelas.h"
 
 namespace ruz::cli {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // The reconciliation into `cdsComparacao`; false, with the message shown, when it did not
 // finish.
 bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
-               engine::WorkingTable& cdsComparacao, ObservadorCli& observador,
+               table::WorkingTable& cdsComparacao, ObservadorCli& observador,
                std::atomic<bool>& cancelar, std::ostream& mensagens) {
   engine::EntradaReconciliacao entrada;
   entrada.tipo = opcoes.tipo;
@@ -30,7 +30,7 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
   entrada.incluirProdutos = opcoes.incluirProdutos;
   entrada.formatos = formatos;
 
-  const auto cdsXML = engine::NovaTabelaXML();
+  const auto cdsXML = table::NovaTabelaXML();
   const engine::ResultadoReconciliacao resultado =
       engine::ExecutarReconciliacao(entrada, *cdsXML, cdsComparacao, observador, cancelar);
   observador.Encerrar();
@@ -54,7 +54,7 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
 int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
                 ObservadorCli& observador, std::atomic<bool>& cancelar, std::ostream& mensagens) {
   base::DefinirFormatosDoLog(formatos);
-  const auto cdsComparacao = engine::NovaTabelaComparacao();
+  const auto cdsComparacao = table::NovaTabelaComparacao();
   cdsComparacao->SetFormatSettings(formatos);
 
   try {

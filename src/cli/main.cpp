@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/formatos_regionais.h"
 #include "cli/opcoes.h"
 #include "cli/progresso_terminal.h"
+#include "regional/formatos_regionais.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   if (const auto* erro = std::get_if<ErroDeUso>(&linha)) return RecusarUso(erro->mensagem);
   const Opcoes& opcoes = std::get<Opcoes>(linha);
 
-  const auto formatos = FormatosRegionais(opcoes.localidade);
+  const auto formatos = ruz::regional::FormatosRegionais(opcoes.localidade);
   if (!formatos) return RecusarUso("localidade desconhecida em --locale: " + *opcoes.localidade);
 
   TratarInterrupcao();

@@ -7,9 +7,13 @@
 #include <unordered_set>
 
 #include "engine/leitura_antecipada.h"
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
 namespace ruz::engine {
+
+using table::CamposXML;
+using table::Field;
+using table::WorkingTable;
 namespace {
 
 bool CasaComXML(std::string_view nome) {

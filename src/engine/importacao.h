@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/reconciliacao.h"
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 namespace ruz::engine {
 
@@ -43,7 +43,7 @@ unsigned ThreadsDeLeituraPadrao();
 // on `threadsDeLeitura` worker threads (none: each is read when its turn comes); rows, errors
 // and cancel points keep the listing order all the same.
 ResultadoImportacao ImportarPastaXML(const std::filesystem::path& pasta, TipoXML tipo,
-                                     bool incluirProdutos, WorkingTable& cdsXML,
+                                     bool incluirProdutos, table::WorkingTable& cdsXML,
                                      ObservadorReconciliacao& observador,
                                      const std::atomic<bool>& cancelar,
                                      unsigned threadsDeLeitura = ThreadsDeLeituraPadrao());

@@ -3,9 +3,15 @@
 #include <string>
 
 #include "db/consultas.h"
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
 namespace ruz::engine {
+
+using table::CamposComparacao;
+using table::CamposXML;
+using table::Cell;
+using table::Field;
+using table::WorkingTable;
 namespace {
 
 constexpr const char* kSituacaoInutilizada = "Inutilizada";

@@ -8,7 +8,7 @@
 #include "base/date_time.h"
 #include "db/conexao.h"
 #include "engine/reconciliacao.h"
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 namespace ruz::engine {
 
@@ -17,8 +17,9 @@ enum class FimPassagem { Completa, Cancelada };
 // The matching pass: re-creates the comparison table empty, then turns every row of `cdsXML`
 // (indexed on the number) into one comparison row, looking its sale up with `ibqVendas`, and
 // deletes it. Tests `cancelar` before each row; one AtualizarBarra per row and one at the end.
-FimPassagem CompararXMLComBanco(TipoXML tipo, WorkingTable& cdsXML, WorkingTable& cdsComparacao,
-                                db::Consulta& ibqVendas, ObservadorReconciliacao& observador,
+FimPassagem CompararXMLComBanco(TipoXML tipo, table::WorkingTable& cdsXML,
+                                table::WorkingTable& cdsComparacao, db::Consulta& ibqVendas,
+                                ObservadorReconciliacao& observador,
                                 const std::atomic<bool>& cancelar);
 
 // The database-only sweep: appends to the comparison table every sale of the period whose key
@@ -26,7 +27,7 @@ FimPassagem CompararXMLComBanco(TipoXML tipo, WorkingTable& cdsXML, WorkingTable
 // item line that is not cancelled (read with `ibqProdutos`). Tests `cancelar` before each sale;
 // one AtualizarBarra per sale. A period query that fails stops the run with an error.
 FimPassagem VarrerVendasSemXML(TipoXML tipo, base::DateTime dataInicial, base::DateTime dataFinal,
-                               bool incluirProdutos, WorkingTable& cdsComparacao,
+                               bool incluirProdutos, table::WorkingTable& cdsComparacao,
                                db::Consulta& ibqVendas, db::Consulta& ibqProdutos,
                                ObservadorReconciliacao& observador,
                                const std::atomic<bool>& cancelar);

@@ -8,6 +8,8 @@
 #include "engine/passagens_banco.h"
 
 namespace ruz::engine {
+
+using table::WorkingTable;
 namespace {
 
 // The clean-up that ends every run, however it ends: the XML table shows its changes again,

@@ -13,7 +13,7 @@
 #include "base/date_time.h"
 #include "base/format_settings.h"
 #include "db/firebird.h"
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 namespace ruz::engine {
 
@@ -106,7 +106,8 @@ struct ResultadoReconciliacao {
 // Whatever the ending, the run resumes the display updates of the XML table and closes its
 // queries and its database connection before it returns. It never throws.
 ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada,
-                                             WorkingTable& cdsXML, WorkingTable& cdsComparacao,
+                                             table::WorkingTable& cdsXML,
+                                             table::WorkingTable& cdsComparacao,
                                              ObservadorReconciliacao& observador,
                                              std::atomic<bool>& cancelar);
 

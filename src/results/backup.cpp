@@ -19,9 +19,9 @@
 namespace ruz::results {
 namespace {
 
-using engine::Cell;
-using engine::FieldDef;
-using engine::FieldType;
+using table::Cell;
+using table::FieldDef;
+using table::FieldType;
 
 // --- Writing ------------------------------------------------------------------------------
 
@@ -243,7 +243,7 @@ Cell ParseValue(std::string_view raw, const FieldDef& field, bool utf8, std::siz
   return {};
 }
 
-std::vector<engine::ChangeLogEntry> ParseChangeLog(std::string_view text) {
+std::vector<table::ChangeLogEntry> ParseChangeLog(std::string_view text) {
   std::vector<std::uint32_t> numbers;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -258,7 +258,7 @@ std::vector<engine::ChangeLogEntry> ParseChangeLog(std::string_view text) {
     start = end;
   }
   if (numbers.size() % 3 != 0) FailPacket("o registro de alterações (CHANGE_LOG) está incompleto");
-  std::vector<engine::ChangeLogEntry> log;
+  std::vector<table::ChangeLogEntry> log;
   for (std::size_t i = 0; i < numbers.size(); i += 3) {
     if (numbers[i + 2] > 255)
       FailPacket("o registro de alterações (CHANGE_LOG) tem um tipo inválido");
@@ -267,7 +267,7 @@ std::vector<engine::ChangeLogEntry> ParseChangeLog(std::string_view text) {
   return log;
 }
 
-void ReadPacket(engine::WorkingTable& tabela, std::string_view packet) {
+void ReadPacket(table::WorkingTable& tabela, std::string_view packet) {
   if (packet.substr(0, 3) == "\xEF\xBB\xBF") packet.remove_prefix(3);
   if (packet.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     throw ConteudoError(
@@ -318,7 +318,7 @@ void ReadPacket(engine::WorkingTable& tabela, std::string_view packet) {
     CheckType(fields[f], fileFields[found]);
     fieldOfAttribute[fileFields[found].attrname] = f;
   }
-  const std::vector<engine::ChangeLogEntry> log =
+  const std::vector<table::ChangeLogEntry> log =
       ParseChangeLog(metadata.child("PARAMS").attribute("CHANGE_LOG").value());
 
   tabela.Create();
@@ -343,14 +343,14 @@ void ReadPacket(engine::WorkingTable& tabela, std::string_view packet) {
   }
   try {
     tabela.FinishRestore(log);
-  } catch (const engine::TableError&) {
+  } catch (const table::TableError&) {
     FailPacket("o registro de alterações (CHANGE_LOG) não corresponde às linhas gravadas");
   }
 }
 
 }  // namespace
 
-void EscreverPacoteXML(const engine::WorkingTable& tabela, std::ostream& saida) {
+void EscreverPacoteXML(const table::WorkingTable& tabela, std::ostream& saida) {
   (void)tabela.RowCount();  // a closed table fails here with its own error
   const std::vector<FieldDef>& fields = tabela.Fields();
   std::string out =
@@ -395,7 +395,7 @@ void EscreverPacoteXML(const engine::WorkingTable& tabela, std::ostream& saida) 
   saida << "</ROWDATA></DATAPACKET>";
 }
 
-std::optional<std::filesystem::path> SalvarBackup(const engine::WorkingTable& tabela,
+std::optional<std::filesystem::path> SalvarBackup(const table::WorkingTable& tabela,
                                                   const std::filesystem::path& escolhido) {
   const std::filesystem::path destino = NomeComExtensao(escolhido, "xml");
   if (!tabela.IsOpen()) return std::nullopt;
@@ -403,7 +403,7 @@ std::optional<std::filesystem::path> SalvarBackup(const engine::WorkingTable& ta
   return destino;
 }
 
-void LerPacoteXML(engine::WorkingTable& tabela, std::string_view pacote) {
+void LerPacoteXML(table::WorkingTable& tabela, std::string_view pacote) {
   tabela.Close();
   try {
     ReadPacket(tabela, pacote);
@@ -413,7 +413,7 @@ void LerPacoteXML(engine::WorkingTable& tabela, std::string_view pacote) {
   }
 }
 
-void CarregarBackup(engine::WorkingTable& tabela, const std::filesystem::path& arquivo) {
+void CarregarBackup(table::WorkingTable& tabela, const std::filesystem::path& arquivo) {
   tabela.Close();
   LerPacoteXML(tabela, LerArquivo(arquivo));
 }

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 namespace ruz::results {
 
@@ -14,23 +14,23 @@ namespace ruz::results {
 // stored row version with its change status. The calculated Total_Prod is not in the file.
 
 // Writes the data packet of an open table.
-void EscreverPacoteXML(const engine::WorkingTable& tabela, std::ostream& saida);
+void EscreverPacoteXML(const table::WorkingTable& tabela, std::ostream& saida);
 
 // Saves to `escolhido`, with ".xml" added when it has no extension, and returns the path
 // written; a closed table writes nothing and returns nothing. Any other extension gets the same
 // XML form. A file that cannot be written fails with ArquivoError, leaving any earlier file of
 // that name as it was. The table is unchanged.
-std::optional<std::filesystem::path> SalvarBackup(const engine::WorkingTable& tabela,
+std::optional<std::filesystem::path> SalvarBackup(const table::WorkingTable& tabela,
                                                   const std::filesystem::path& escolhido);
 
 // Replaces the table's rows, their change statuses and the change log with those of a data
 // packet; the declaration may name no encoding (8-bit text in Windows-1252) or "UTF-8".
 // The table is closed first and stays closed when the packet is empty, is not a data packet,
 // lacks a data field of the table or holds one with another type (ConteudoError).
-void LerPacoteXML(engine::WorkingTable& tabela, std::string_view pacote);
+void LerPacoteXML(table::WorkingTable& tabela, std::string_view pacote);
 
 // Loads a backup file into the table as LerPacoteXML does; a file that cannot be read fails with
 // ArquivoError and also leaves the table closed.
-void CarregarBackup(engine::WorkingTable& tabela, const std::filesystem::path& arquivo);
+void CarregarBackup(table::WorkingTable& tabela, const std::filesystem::path& arquivo);
 
 }  // namespace ruz::results

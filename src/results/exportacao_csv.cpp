@@ -5,10 +5,10 @@
 
 namespace ruz::results {
 
-void EscreverCSV(engine::WorkingTable& tabela, std::ostream& saida) {
+void EscreverCSV(table::WorkingTable& tabela, std::ostream& saida) {
   const std::size_t fieldCount = tabela.Fields().size();
   std::string line;
-  for (const engine::FieldDef& field : tabela.Fields()) line += field.name + ";";
+  for (const table::FieldDef& field : tabela.Fields()) line += field.name + ";";
   saida << base::Utf8ToWin1252(line) << "\r\n";
 
   tabela.First();
@@ -23,7 +23,7 @@ void EscreverCSV(engine::WorkingTable& tabela, std::ostream& saida) {
   }
 }
 
-std::optional<std::filesystem::path> ExportarCSV(engine::WorkingTable& tabela,
+std::optional<std::filesystem::path> ExportarCSV(table::WorkingTable& tabela,
                                                  const std::filesystem::path& escolhido) {
   if (tabela.RowCount() == 0) return std::nullopt;  // a closed table fails here
   const std::filesystem::path destino = NomeComExtensao(escolhido, "csv");

@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 namespace ruz::results {
 
@@ -18,13 +18,13 @@ namespace ruz::results {
 // Every line ends with CR LF; the text is Windows-1252 without a byte-order mark.
 
 // Writes the lines for every row; the table ends on its last row.
-void EscreverCSV(engine::WorkingTable& tabela, std::ostream& saida);
+void EscreverCSV(table::WorkingTable& tabela, std::ostream& saida);
 
 // Exports to `escolhido`, with ".csv" added when it has no extension, and returns the path
 // written. A table without rows writes nothing and returns nothing. A closed table fails with
-// the table's engine::TableError; a file that cannot be written with ArquivoError, leaving any
+// the table's table::TableError; a file that cannot be written with ArquivoError, leaving any
 // earlier file of that name as it was.
-std::optional<std::filesystem::path> ExportarCSV(engine::WorkingTable& tabela,
+std::optional<std::filesystem::path> ExportarCSV(table::WorkingTable& tabela,
                                                  const std::filesystem::path& escolhido);
 
 }  // namespace ruz::results

@@ -5,9 +5,9 @@
 
 #include "base/decimal_integer.h"
 #include "base/text_encoding.h"
-#include "engine/tabelas.h"
 #include "results/arquivos.h"
 #include "results/erros.h"
+#include "table/tabelas.h"
 
 namespace ruz::results {
 namespace {
@@ -65,7 +65,7 @@ std::string Quoted(std::string_view token) {
 
 }  // namespace
 
-bool ExistemDadosParaFiltrar(const engine::WorkingTable& tabela) {
+bool ExistemDadosParaFiltrar(const table::WorkingTable& tabela) {
   return tabela.IsOpen() && tabela.RowCount() > 0;
 }
 
@@ -88,9 +88,9 @@ std::string TextoDaLista(std::string_view bytes) {
   return base::EncodeUtf8(joined);
 }
 
-ResultadoFiltro FiltrarPorCSV(engine::WorkingTable& tabela, const std::filesystem::path& arquivo,
+ResultadoFiltro FiltrarPorCSV(table::WorkingTable& tabela, const std::filesystem::path& arquivo,
                               const std::function<void()>& aoConcluir) {
-  using C = engine::CamposComparacao;
+  using C = table::CamposComparacao;
   if (!ExistemDadosParaFiltrar(tabela)) throw ConteudoError(kSemDadosParaFiltrar);
   std::string text = TextoDaLista(LerArquivo(arquivo));
   if (!text.empty() && text.back() != ';') text += ';';
@@ -104,7 +104,7 @@ ResultadoFiltro FiltrarPorCSV(engine::WorkingTable& tabela, const std::filesyste
     const std::optional<std::int32_t> number = base::ParseDecimalInteger(token);
     if (!number) FailToken(token, result.marcadas + result.adicionadas);
 
-    const engine::Cell value = *number;
+    const table::Cell value = *number;
     if (tabela.Locate("NumeroNotaBanco", value) || tabela.Locate("NumeroNotaXML", value)) {
       tabela.Edit();
       ++result.marcadas;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 namespace ruz::results {
 
@@ -19,7 +19,7 @@ inline constexpr const char* kSemDadosParaFiltrar = "Não existe dados para filt
 
 // Whether there is anything to filter: the table is open and has rows. The window asks before
 // showing the open dialog, and shows kSemDadosParaFiltrar when not.
-bool ExistemDadosParaFiltrar(const engine::WorkingTable& tabela);
+bool ExistemDadosParaFiltrar(const table::WorkingTable& tabela);
 
 // The text of a list file as the filter reads it: decoded by its byte-order mark (UTF-8, UTF-16
 // little- or big-endian) or else as Windows-1252, cut at the first NUL, its lines joined with
@@ -40,7 +40,7 @@ struct ResultadoFiltro {
 // Fails with ConteudoError(kSemDadosParaFiltrar) for an empty or closed table; with ArquivoError
 // when the file cannot be read (the table unchanged); with ConteudoError quoting the first token
 // that is not a note number, the rows handled before it staying marked.
-ResultadoFiltro FiltrarPorCSV(engine::WorkingTable& tabela, const std::filesystem::path& arquivo,
+ResultadoFiltro FiltrarPorCSV(table::WorkingTable& tabela, const std::filesystem::path& arquivo,
                               const std::function<void()>& aoConcluir = {});
 
 }  // namespace ruz::results

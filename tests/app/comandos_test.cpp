@@ -10,14 +10,14 @@
 #include "app/comparacao_grid.h"
 #include "app/comparacao_model.h"
 #include "app/main_window.h"
-#include "engine/tabelas.h"
 #include "results/filtro_csv.h"
+#include "table/tabelas.h"
 
 namespace ruz::app {
 namespace {
 
 using namespace teste;
-using C = engine::CamposComparacao;
+using C = table::CamposComparacao;
 
 class ComandosTest : public ::testing::Test {
  protected:

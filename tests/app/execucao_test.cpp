@@ -20,13 +20,13 @@
 #include "app/comparacao_model.h"
 #include "app/main_window.h"
 #include "base/processing_log.h"
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
 namespace ruz::app {
 namespace {
 
 using namespace teste;
-using C = engine::CamposComparacao;
+using C = table::CamposComparacao;
 
 QDate DataDe(base::DateTime valor) {
   const auto partes = valor.Decode();
@@ -158,7 +158,7 @@ TEST_P(ExecucaoCompletaTest, ShowsTheStoreInTheGridWithItsFooterTotals) {
   ExpectIdle();
 
   const TotaisDaLoja esperado = Totais(gerada.loja, GetParam());
-  const engine::WorkingTable& tabela = form_.cdsComparacao();
+  const table::WorkingTable& tabela = form_.cdsComparacao();
   EXPECT_EQ(tabela.RowCount(), esperado.linhas);
   EXPECT_EQ(Grade()->rowCount(), int(esperado.linhas));
   const auto& somas = Grade()->SummaryValues();

@@ -19,13 +19,13 @@
 #include "app/comparacao_grid.h"
 #include "app/comparacao_model.h"
 #include "app/grid_parts.h"
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
 namespace ruz::app {
 namespace {
 
 using namespace teste;
-using C = engine::CamposComparacao;
+using C = table::CamposComparacao;
 using base::Currency;
 
 struct Linha {
@@ -49,7 +49,7 @@ const Linha kLinhas[] = {
 class GradeTest : public ::testing::Test {
  protected:
   GradeTest()
-      : tabela_(engine::NovaTabelaComparacao()),
+      : tabela_(table::NovaTabelaComparacao()),
         grade_(RegionalSettings::BrazilianPortuguese(), DesignScale{}, nullptr) {
     tabela_->Create();
     for (const Linha& linha : kLinhas) {
@@ -116,7 +116,7 @@ class GradeTest : public ::testing::Test {
                       lista->visualItemRect(itens[0]).center());
   }
 
-  std::unique_ptr<engine::WorkingTable> tabela_;
+  std::unique_ptr<table::WorkingTable> tabela_;
   ComparacaoGrid grade_;
 };
 

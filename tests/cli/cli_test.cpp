@@ -17,13 +17,13 @@
 
 #include "base/processing_log.h"
 #include "cli/cli.h"
-#include "cli/formatos_regionais.h"
 #include "cli/opcoes.h"
 #include "demo/loja_demo.h"
 #include "demo/xml_fiscal.h"
-#include "engine/tabelas.h"
+#include "regional/formatos_regionais.h"
 #include "results/exportacao_csv.h"
 #include "support/test_database.h"
+#include "table/tabelas.h"
 
 extern char** environ;
 
@@ -106,26 +106,6 @@ TEST(LinhaDeComando, UsoErrado) {
     ASSERT_NE(erro, nullptr) << mensagem;
     EXPECT_EQ(erro->mensagem, mensagem);
   }
-}
-
-TEST(FormatosRegionais, PorNomeDeLocalidade) {
-  const auto brasil = FormatosRegionais("pt_BR");
-  ASSERT_TRUE(brasil);
-  EXPECT_EQ(brasil->decimalSeparator, ',');
-  EXPECT_EQ(brasil->shortDateFormat, "dd/MM/yyyy");
-  EXPECT_EQ(brasil->longTimeFormat, "HH:mm:ss");
-
-  const auto eua = FormatosRegionais("en_US");
-  ASSERT_TRUE(eua);
-  EXPECT_EQ(eua->decimalSeparator, '.');
-  EXPECT_EQ(eua->shortDateFormat, "M/d/yy");
-
-  const auto c = FormatosRegionais("C");
-  ASSERT_TRUE(c);
-  EXPECT_EQ(c->decimalSeparator, ',') << "the C locale counts as Brazilian Portuguese";
-  EXPECT_EQ(c->shortDateFormat, "dd/MM/yyyy");
-
-  EXPECT_FALSE(FormatosRegionais("nao_existe"));
 }
 
 // ---- The program --------------------------------------------------------------------------
@@ -216,8 +196,8 @@ demo::ArquivosDemo* Programa::arquivos_ = nullptr;
 
 // The same run in this process, exported with the CSV function of the result files.
 std::string CsvEsperado(const engine::EntradaReconciliacao& entrada) {
-  auto cdsXML = engine::NovaTabelaXML();
-  auto cdsComparacao = engine::NovaTabelaComparacao();
+  auto cdsXML = table::NovaTabelaXML();
+  auto cdsComparacao = table::NovaTabelaComparacao();
   cdsComparacao->SetFormatSettings(entrada.formatos);
   engine::ObservadorReconciliacao observador;
   std::atomic<bool> cancelar{false};
@@ -278,7 +258,7 @@ TEST_F(Programa, LocaleEscolheOsFormatos) {
   entrada.credenciais = db::testing::TestCredentials();
   entrada.dataInicial = loja_->inicio;
   entrada.dataFinal = loja_->fim;
-  entrada.formatos = *FormatosRegionais("en_US");
+  entrada.formatos = *regional::FormatosRegionais("en_US");
   const std::string csv = Ler(Saida("r.csv"));
   EXPECT_EQ(csv, CsvEsperado(entrada));
   EXPECT_TRUE(std::regex_search(csv, std::regex(R"(;3/\d{1,2}/24;)"))) << "dates as en_US has them";
@@ -301,8 +281,8 @@ TEST_F(Programa, BackupFiltroECarregamento) {
     std::vector<std::string> campos;
     std::istringstream celulas(linha);
     for (std::string campo; std::getline(celulas, campo, ';');) campos.push_back(campo);
-    if (campos.size() > engine::CamposComparacao::FiltroCSV &&
-        campos[engine::CamposComparacao::FiltroCSV] == "X") {
+    if (campos.size() > table::CamposComparacao::FiltroCSV &&
+        campos[table::CamposComparacao::FiltroCSV] == "X") {
       ++marcas;
     }
   }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/reconciliacao.h"
-#include "engine/working_table.h"
 #include "support/arquivos_de_teste.h"
+#include "table/working_table.h"
 
 namespace ruz::engine::teste {
 
@@ -62,7 +62,7 @@ inline std::function<void(const std::string&, std::size_t)> CancelarNo(
 using Linha = std::vector<std::string>;
 
 // Every row of the table in its current order, every field as text.
-inline std::vector<Linha> Linhas(const WorkingTable& tabela) {
+inline std::vector<Linha> Linhas(const table::WorkingTable& tabela) {
   std::vector<Linha> linhas;
   if (!tabela.IsOpen()) return linhas;
   for (std::size_t r = 0; r < tabela.RowCount(); ++r) {

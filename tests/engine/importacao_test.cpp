@@ -9,10 +9,13 @@
 #include "demo/loja_demo.h"
 #include "demo/xml_fiscal.h"
 #include "engine/leitura_entradas.h"
-#include "engine/tabelas.h"
 #include "fiscal/chave.h"
+#include "table/tabelas.h"
 
 namespace ruz::engine {
+
+using table::CamposXML;
+using table::WorkingTable;
 namespace {
 
 using namespace teste;
@@ -102,7 +105,7 @@ class Importacao : public ::testing::Test {
   }
 
   PastaTemporaria pasta_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-  std::unique_ptr<WorkingTable> cdsXML_ = NovaTabelaXML();
+  std::unique_ptr<WorkingTable> cdsXML_ = table::NovaTabelaXML();
   ObservadorDeTeste observador_;
   std::atomic<bool> cancelar_{false};
 };

@@ -13,10 +13,13 @@
 #include "demo/loja_demo.h"
 #include "demo/xml_fiscal.h"
 #include "engine/reconciliacao.h"
-#include "engine/tabelas.h"
 #include "support/test_database.h"
+#include "table/tabelas.h"
 
 namespace ruz::engine {
+
+using table::CamposComparacao;
+using table::FieldDef;
 namespace {
 
 using namespace teste;
@@ -197,7 +200,7 @@ class TabelaEsperada {
 };
 
 void CompararTabelas(const std::vector<Linha>& esperadas, const std::vector<Linha>& obtidas) {
-  const std::vector<FieldDef> campos = CamposDaComparacao();
+  const std::vector<FieldDef> campos = table::CamposDaComparacao();
   ASSERT_EQ(obtidas.size(), esperadas.size());
   for (std::size_t r = 0; r < esperadas.size(); ++r) {
     for (std::size_t f = 0; f < campos.size(); ++f) {
@@ -243,8 +246,8 @@ TEST_P(ReconciliacaoDemo, ComparacaoTrazOQueALojaGuarda) {
   entrada.incluirProdutos = caso.itens;
   entrada.formatos = kFormatos;
 
-  auto cdsXML = NovaTabelaXML();
-  auto cdsComparacao = NovaTabelaComparacao();
+  auto cdsXML = table::NovaTabelaXML();
+  auto cdsComparacao = table::NovaTabelaComparacao();
   ObservadorDeTeste observador;
   std::atomic<bool> cancelar{false};
   const ResultadoReconciliacao resultado =

@@ -12,10 +12,14 @@
 #include "base/processing_log.h"
 #include "demo/loja_demo.h"
 #include "demo/xml_fiscal.h"
-#include "engine/tabelas.h"
 #include "support/test_database.h"
+#include "table/tabelas.h"
 
 namespace ruz::engine {
+
+using table::CamposComparacao;
+using table::CamposXML;
+using table::WorkingTable;
 namespace {
 
 using namespace teste;
@@ -92,8 +96,8 @@ class Reconciliacao : public ::testing::Test {
   PastaTemporaria pasta_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
   demo::LojaDemo loja_;
   EntradaReconciliacao entrada_;
-  std::unique_ptr<WorkingTable> cdsXML_ = NovaTabelaXML();
-  std::unique_ptr<WorkingTable> cdsComparacao_ = NovaTabelaComparacao();
+  std::unique_ptr<WorkingTable> cdsXML_ = table::NovaTabelaXML();
+  std::unique_ptr<WorkingTable> cdsComparacao_ = table::NovaTabelaComparacao();
   ObservadorDeTeste observador_;
   std::atomic<bool> cancelar_{false};
 };

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/tabelas.h"
 #include "support/arquivos_de_teste.h"
+#include "table/tabelas.h"
 
 namespace ruz::results::testing {
 
@@ -55,9 +55,9 @@ struct Nota {
   int xml = 0;
 };
 
-inline std::unique_ptr<engine::WorkingTable> Comparacao(const std::vector<Nota>& notas) {
-  using C = engine::CamposComparacao;
-  auto table = engine::NovaTabelaComparacao();
+inline std::unique_ptr<table::WorkingTable> Comparacao(const std::vector<Nota>& notas) {
+  using C = table::CamposComparacao;
+  auto table = table::NovaTabelaComparacao();
   table->Create();
   for (const Nota& nota : notas) {
     table->Append();

@@ -12,11 +12,11 @@
 namespace ruz::results {
 namespace {
 
-using C = engine::CamposComparacao;
+using C = table::CamposComparacao;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-std::string Packet(const engine::WorkingTable& table) {
+std::string Packet(const table::WorkingTable& table) {
   std::ostringstream out;
   EscreverPacoteXML(table, out);
   return out.str();
@@ -34,7 +34,7 @@ std::string Params(const std::string& packet) {
 
 class BackupTest : public testing::TempFolder {
  protected:
-  std::unique_ptr<engine::WorkingTable> table_ = engine::NovaTabelaComparacao();
+  std::unique_ptr<table::WorkingTable> table_ = table::NovaTabelaComparacao();
 };
 
 TEST_F(BackupTest, OneRowSavesExactlyAsTheFormatSays) {
@@ -65,7 +65,7 @@ TEST_F(BackupTest, ARowMarkedByTheFilterKeepsItsFirstVersionAndGainsANewOne) {
             "<ROW RowState=\"12\" NumeroNotaBanco=\"1002\" NumeroNotaXML=\"1002\" FiltroCSV=\"X\"/>"
             "</ROWDATA></DATAPACKET>");
 
-  auto loaded = engine::NovaTabelaComparacao();
+  auto loaded = table::NovaTabelaComparacao();
   LerPacoteXML(*loaded, packet);
   ASSERT_EQ(loaded->RowCount(), 3u);
   EXPECT_EQ(loaded->TextAt(0, C::FiltroCSV), "");
@@ -197,7 +197,7 @@ TEST_F(BackupTest, AFileThatCannotBeReadLeavesTheTableClosed) {
 TEST_F(BackupTest, AFailedSaveKeepsTheEarlierBackup) {
   WriteBytes(Path("consulta.xml"), "backup antigo");
   // The XML table has a time field, which the data packet cannot hold: the writing fails.
-  auto xml = engine::NovaTabelaXML();
+  auto xml = table::NovaTabelaXML();
   xml->Create();
   EXPECT_THROW(SalvarBackup(*xml, Path("consulta.xml")), std::invalid_argument);
   EXPECT_EQ(ReadBytes(Path("consulta.xml")), "backup antigo");

@@ -8,7 +8,7 @@
 namespace ruz::results {
 namespace {
 
-using C = engine::CamposComparacao;
+using C = table::CamposComparacao;
 using testing::ReadBytes;
 
 const char* const kHeader =
@@ -19,7 +19,7 @@ const char* const kHeader =
 
 class ExportarCSVTest : public testing::TempFolder {
  protected:
-  std::unique_ptr<engine::WorkingTable> table_ = engine::NovaTabelaComparacao();
+  std::unique_ptr<table::WorkingTable> table_ = table::NovaTabelaComparacao();
 };
 
 TEST_F(ExportarCSVTest, WritesTheHeaderAndOneStarredLinePerRow) {
@@ -76,7 +76,7 @@ TEST_F(ExportarCSVTest, AnEmptyTableWritesNothing) {
 
 TEST_F(ExportarCSVTest, AClosedTableFailsWithItsErrorAndWritesNothing) {
   testing::WriteBytes(Path("antigo.csv"), "antigo");
-  EXPECT_THROW(ExportarCSV(*table_, Path("antigo.csv")), engine::TableError);
+  EXPECT_THROW(ExportarCSV(*table_, Path("antigo.csv")), table::TableError);
   EXPECT_EQ(ReadBytes(Path("antigo.csv")), "antigo");
 }
 

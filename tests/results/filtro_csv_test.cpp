@@ -8,7 +8,7 @@
 namespace ruz::results {
 namespace {
 
-using C = engine::CamposComparacao;
+using C = table::CamposComparacao;
 using testing::Comparacao;
 using testing::Nota;
 
@@ -60,7 +60,7 @@ class FiltrarPorCSVTest : public testing::TempFolder {
     return rows;
   }
 
-  std::unique_ptr<engine::WorkingTable> table_ =
+  std::unique_ptr<table::WorkingTable> table_ =
       Comparacao({{1001, 1001}, {1002, 0}, {0, 1003}, {1003, 0}, {1002, 1002}});
 };
 
@@ -127,9 +127,9 @@ TEST_F(FiltrarPorCSVTest, ATokenThatIsNotANoteNumberStopsAndQuotesIt) {
 }
 
 TEST_F(FiltrarPorCSVTest, RefusesAnEmptyOrClosedTable) {
-  std::vector<std::unique_ptr<engine::WorkingTable>> tables;
+  std::vector<std::unique_ptr<table::WorkingTable>> tables;
   tables.push_back(Comparacao({}));
-  tables.push_back(engine::NovaTabelaComparacao());
+  tables.push_back(table::NovaTabelaComparacao());
   for (const auto& table : tables) {
     EXPECT_FALSE(ExistemDadosParaFiltrar(*table));
     testing::WriteBytes(Path("lista.csv"), "1");

@@ -83,8 +83,10 @@ struct TestDatabase::Fill {
 };
 
 std::string SchemaSql(int dialect) {
-  const std::string file =
-      std::string(RUZ_FIXTURES_DIR) + "/db/schema_dialect" + std::to_string(dialect) + ".sql";
+  // Dialect 3 is the demo store's own schema; dialect 1 keeps its dates as DATE with times.
+  const std::string file = dialect == 3 ? std::string(RUZ_DEMO_SCHEMA)
+                                        : std::string(RUZ_FIXTURES_DIR) + "/db/schema_dialect" +
+                                              std::to_string(dialect) + ".sql";
   std::ifstream in(file);
   if (!in) throw DatabaseError("Fixture not found: " + file);
   return std::string(std::istreambuf_iterator<char>(in), {});

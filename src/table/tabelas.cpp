@@ -1,6 +1,6 @@
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
-namespace ruz::engine {
+namespace ruz::table {
 namespace {
 
 FieldDef Wide(const char* name, std::size_t size, std::size_t displayWidth = 0) {
@@ -84,4 +84,4 @@ std::unique_ptr<WorkingTable> NovaTabelaComparacao() {
   return std::make_unique<WorkingTable>("cdsComparacao", CamposDaComparacao());
 }
 
-}  // namespace ruz::engine
+}  // namespace ruz::table

@@ -1,10 +1,10 @@
-#include "cli/formatos_regionais.h"
+#include "regional/formatos_regionais.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 
-namespace ruz::cli {
+namespace ruz::regional {
 namespace {
 
 // The first character of a pattern that is neither a letter, a blank nor a quote.
@@ -60,10 +60,11 @@ base::FormatSettings FormatosDoLocale(const QLocale& localidade) {
 
 std::optional<base::FormatSettings> FormatosRegionais(const std::optional<std::string>& nome) {
   const QLocale localidade = nome ? QLocale(QString::fromStdString(*nome)) : QLocale::system();
-  if (localidade.language() == QLocale::C && nome && !NomeDoLocaleC(QString::fromStdString(*nome))) {
+  if (localidade.language() == QLocale::C && nome &&
+      !NomeDoLocaleC(QString::fromStdString(*nome))) {
     return std::nullopt;
   }
   return FormatosDoLocale(localidade);
 }
 
-}  // namespace ruz::cli
+}  // namespace ruz::regional

@@ -1,4 +1,4 @@
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
@@ -9,10 +9,10 @@
 #include <unordered_map>
 
 #include "base/text_encoding.h"
-#include "engine/field_values.h"
-#include "engine/version_store.h"
+#include "table/field_values.h"
+#include "table/version_store.h"
 
-namespace ruz::engine {
+namespace ruz::table {
 namespace {
 
 using detail::CellView;
@@ -788,4 +788,4 @@ void WorkingTable::FinishRestore(std::vector<ChangeLogEntry> log) {
   t.NotifyReset();
 }
 
-}  // namespace ruz::engine
+}  // namespace ruz::table

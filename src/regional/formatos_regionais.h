@@ -7,7 +7,7 @@
 
 #include "base/format_settings.h"
 
-namespace ruz::cli {
+namespace ruz::regional {
 
 // The regional formats of a Qt locale, shared by both front ends. The C/POSIX locale counts as
 // Brazilian Portuguese; patterns the core formats cannot follow (month names, say) keep the
@@ -19,4 +19,4 @@ base::FormatSettings FormatosDoLocale(const QLocale& localidade);
 // Portuguese, the formats of this system's users. Nothing when the name is not a known locale.
 std::optional<base::FormatSettings> FormatosRegionais(const std::optional<std::string>& nome);
 
-}  // namespace ruz::cli
+}  // namespace ruz::regional

@@ -1,4 +1,4 @@
-#include "engine/field_values.h"
+#include "table/field_values.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include "base/errors.h"
 #include "base/text_encoding.h"
 
-namespace ruz::engine::detail {
+namespace ruz::table::detail {
 namespace {
 
 bool IsBlank(char c) {
@@ -191,4 +191,4 @@ std::string CellToText(const Cell& cell, const FieldDef& field, const base::Form
   return {};
 }
 
-}  // namespace ruz::engine::detail
+}  // namespace ruz::table::detail

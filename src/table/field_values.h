@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "base/format_settings.h"
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 // How values are fitted to a working table's fields and converted to and from text. Internal to
 // the working table.
-namespace ruz::engine::detail {
+namespace ruz::table::detail {
 
 std::string_view Trim(std::string_view text);  // blanks and tabs around
 bool EqualNoCase(std::string_view a, std::string_view b);
@@ -40,4 +40,4 @@ Cell TextToCell(std::string_view text, const FieldDef& field, const base::Format
 // A cell's text as reading a field as text gives it (UTF-8).
 std::string CellToText(const Cell& cell, const FieldDef& field, const base::FormatSettings& fs);
 
-}  // namespace ruz::engine::detail
+}  // namespace ruz::table::detail

@@ -1,10 +1,10 @@
-#include "engine/version_store.h"
+#include "table/version_store.h"
 
 #include <cmath>
 
-#include "engine/field_values.h"
+#include "table/field_values.h"
 
-namespace ruz::engine::detail {
+namespace ruz::table::detail {
 
 CellView ViewOf(const Cell& cell) {
   if (const auto* i = std::get_if<std::int32_t>(&cell)) return *i;
@@ -96,4 +96,4 @@ std::string_view VersionStore::Text(const Column& column, std::uint32_t record) 
   return std::string_view(column.text).substr(begin, column.textEnds[record] - begin);
 }
 
-}  // namespace ruz::engine::detail
+}  // namespace ruz::table::detail

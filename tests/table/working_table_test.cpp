@@ -1,4 +1,4 @@
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
-namespace ruz::engine {
+namespace ruz::table {
 namespace {
 
 using base::Currency;
@@ -523,4 +523,4 @@ TEST(WorkingTableObservers, HearEveryChangeUnlessSuspended) {
 }
 
 }  // namespace
-}  // namespace ruz::engine
+}  // namespace ruz::table

@@ -15,7 +15,7 @@
 #include "base/date_time.h"
 #include "base/format_settings.h"
 
-namespace ruz::engine {
+namespace ruz::table {
 
 // An in-memory table of typed, named fields with one current row, the way the reconciliation
 // keeps its data (the XML table and the comparison table).
@@ -262,4 +262,4 @@ class WorkingTable {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace ruz::engine
+}  // namespace ruz::table

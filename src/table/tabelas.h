@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
-namespace ruz::engine {
+namespace ruz::table {
 
 // Field positions of the XML table `cdsXML`, in its field order.
 struct CamposXML {
@@ -68,4 +68,4 @@ std::vector<FieldDef> CamposDaComparacao();
 std::unique_ptr<WorkingTable> NovaTabelaXML();         // named "cdsXML"
 std::unique_ptr<WorkingTable> NovaTabelaComparacao();  // named "cdsComparacao"
 
-}  // namespace ruz::engine
+}  // namespace ruz::table

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "engine/tabelas.h"
+#include "table/tabelas.h"
 
-namespace ruz::engine {
+namespace ruz::table {
 namespace {
 
 using C = CamposComparacao;
@@ -110,4 +110,4 @@ void BM_GridScreenReads(benchmark::State& state) {
 BENCHMARK(BM_GridScreenReads)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace ruz::engine
+}  // namespace ruz::table

@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
-#include "engine/working_table.h"
+#include "table/working_table.h"
 
 // The stored row versions of a working table. Internal to the working table.
-namespace ruz::engine::detail {
+namespace ruz::table::detail {
 
 inline constexpr std::uint32_t kNoRecord = std::numeric_limits<std::uint32_t>::max();
 
@@ -63,4 +63,4 @@ class VersionStore {
   std::vector<std::uint8_t> status_;
 };
 
-}  // namespace ruz::engine::detail
+}  // namespace ruz::table::detail
