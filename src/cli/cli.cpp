@@ -28,6 +28,7 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
   entrada.dataInicial = opcoes.dataInicial;
   entrada.dataFinal = opcoes.dataFinal;
   entrada.incluirProdutos = opcoes.incluirProdutos;
+  entrada.modo = opcoes.modo;
   entrada.formatos = formatos;
 
   const auto cdsXML = table::NovaTabelaXML();

@@ -15,6 +15,7 @@ enum class Opcao {
   Inicio,
   Fim,
   Itens,
+  Modo,
   Csv,
   Backup,
   Filtro,
@@ -31,13 +32,21 @@ struct Definicao {
 
 const std::map<std::string_view, Definicao>& Definicoes() {
   static const std::map<std::string_view, Definicao> kDefinicoes{
-      {"--banco", {Opcao::Banco, true}},       {"--xml", {Opcao::Xml, true}},
-      {"--tipo", {Opcao::Tipo, true}},         {"--inicio", {Opcao::Inicio, true}},
-      {"--fim", {Opcao::Fim, true}},           {"--itens", {Opcao::Itens, false}},
-      {"--csv", {Opcao::Csv, true}},           {"--backup", {Opcao::Backup, true}},
-      {"--filtro", {Opcao::Filtro, true}},     {"--carregar-backup", {Opcao::CarregarBackup, true}},
-      {"--locale", {Opcao::Localidade, true}}, {"--help", {Opcao::Ajuda, false}},
-      {"-h", {Opcao::Ajuda, false}},           {"--version", {Opcao::Versao, false}},
+      {"--banco", {Opcao::Banco, true}},
+      {"--xml", {Opcao::Xml, true}},
+      {"--tipo", {Opcao::Tipo, true}},
+      {"--inicio", {Opcao::Inicio, true}},
+      {"--fim", {Opcao::Fim, true}},
+      {"--itens", {Opcao::Itens, false}},
+      {"--modo", {Opcao::Modo, true}},
+      {"--csv", {Opcao::Csv, true}},
+      {"--backup", {Opcao::Backup, true}},
+      {"--filtro", {Opcao::Filtro, true}},
+      {"--carregar-backup", {Opcao::CarregarBackup, true}},
+      {"--locale", {Opcao::Localidade, true}},
+      {"--help", {Opcao::Ajuda, false}},
+      {"-h", {Opcao::Ajuda, false}},
+      {"--version", {Opcao::Versao, false}},
   };
   return kDefinicoes;
 }
@@ -46,7 +55,13 @@ const std::map<std::string_view, Definicao>& Definicoes() {
 constexpr std::pair<const char*, Opcao> kOpcoesDoProcessamento[] = {
     {"--banco", Opcao::Banco},   {"--xml", Opcao::Xml}, {"--tipo", Opcao::Tipo},
     {"--inicio", Opcao::Inicio}, {"--fim", Opcao::Fim}, {"--itens", Opcao::Itens},
+    {"--modo", Opcao::Modo},
 };
+
+// The options a run may go without.
+bool Opcional(Opcao opcao) {
+  return opcao == Opcao::Itens || opcao == Opcao::Modo;
+}
 
 std::optional<base::DateTime> LerData(std::string_view texto) {
   const auto numero = [&texto](std::size_t de, std::size_t tamanho) -> std::optional<int> {
@@ -120,7 +135,7 @@ LinhaDeComando LerLinhaDeComando(const std::vector<std::string>& argumentos) {
     return opcoes;
   }
   for (const auto& [nome, opcao] : kOpcoesDoProcessamento) {
-    if (opcao != Opcao::Itens && !tem(opcao)) return ErroDeUso{std::string("falta ") + nome};
+    if (!Opcional(opcao) && !tem(opcao)) return ErroDeUso{std::string("falta ") + nome};
   }
   opcoes.banco = valores[Opcao::Banco];
   opcoes.pastaXML = valores[Opcao::Xml];
@@ -133,6 +148,16 @@ LinhaDeComando LerLinhaDeComando(const std::vector<std::string>& argumentos) {
     opcoes.tipo = engine::TipoXML::NFCe;
   } else {
     return ErroDeUso{"--tipo deve ser sat ou nfce, não \"" + tipo + "\""};
+  }
+
+  if (const auto modo = opcional(Opcao::Modo)) {
+    if (*modo == "completo") {
+      opcoes.modo = engine::ModoLeitura::Completa;
+    } else if (*modo == "classico") {
+      opcoes.modo = engine::ModoLeitura::Classica;
+    } else {
+      return ErroDeUso{"--modo deve ser completo ou classico, não \"" + *modo + "\""};
+    }
   }
 
   const auto inicio = LerData(valores[Opcao::Inicio]);

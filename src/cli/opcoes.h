@@ -14,8 +14,9 @@ namespace ruz::cli {
 
 inline constexpr const char* kUso =
     "Uso: ruziredazo-cli --banco BANCO --xml PASTA --tipo sat|nfce --inicio AAAA-MM-DD\n"
-    "                    --fim AAAA-MM-DD [--itens] [--csv SAIDA.csv] [--backup SAIDA.xml]\n"
-    "                    [--filtro NOTAS.csv] [--locale NOME]\n"
+    "                    --fim AAAA-MM-DD [--itens] [--modo completo|classico]\n"
+    "                    [--csv SAIDA.csv] [--backup SAIDA.xml] [--filtro NOTAS.csv]\n"
+    "                    [--locale NOME]\n"
     "       ruziredazo-cli --carregar-backup ENTRADA.xml [--csv SAIDA.csv] [--backup SAIDA.xml]\n"
     "                    [--filtro NOTAS.csv] [--locale NOME]\n";
 
@@ -29,6 +30,15 @@ inline constexpr const char* kAjuda =
     "  --inicio AAAA-MM-DD      primeiro dia do período das vendas\n"
     "  --fim AAAA-MM-DD         último dia do período (incluído)\n"
     "  --itens                  uma linha por item (\"Incluir dados dos Produtos\")\n"
+    "  --modo completo|classico como ler a pasta (padrão: completo):\n"
+    "                           completo: a pasta, suas subpastas e os arquivos ZIP; cada\n"
+    "                             documento é reconhecido pelo conteúdo (NFC-e autorizada,\n"
+    "                             denegada ou em contingência, evento de cancelamento,\n"
+    "                             inutilização, CF-e e seu cancelamento); um arquivo ilegível\n"
+    "                             vira uma ocorrência e a leitura continua\n"
+    "                           classico: só os *.xml da própria pasta, o tipo de cada um\n"
+    "                             pelo nome (procNFe, procCancNFe, procInutNFe); o primeiro\n"
+    "                             arquivo ilegível interrompe a importação\n"
     "  --csv SAIDA.csv          grava a comparação como \"Exportar para CSV\"\n"
     "  --backup SAIDA.xml       grava a comparação como \"Salvar Backup da Consulta\"\n"
     "  --filtro NOTAS.csv       marca as notas da lista, como \"Filtrar Notas pelo CSV\"\n"
@@ -49,6 +59,7 @@ struct Opcoes {
   base::DateTime dataInicial;
   base::DateTime dataFinal;
   bool incluirProdutos = false;
+  engine::ModoLeitura modo = engine::ModoLeitura::Completa;
   // Instead of running: the backup to load.
   std::optional<std::string> carregarBackup;
   // Afterwards, in this order: the filter, then the files written.

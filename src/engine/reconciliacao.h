@@ -26,6 +26,16 @@ enum class TipoXML {
 // The fiscal model of the kind: 59 or 65.
 int ModeloFiscal(TipoXML tipo);
 
+// How the XML folder is read.
+enum class ModoLeitura {
+  // The folder's own "*.xml" entries, each taken for what its name says; the first file that
+  // cannot be read stops the import.
+  Classica,
+  // The folder with its sub-folders and ZIP archives, every document taken for what its content
+  // is; a file that cannot be read becomes a finding and the import goes on.
+  Completa,
+};
+
 struct EntradaReconciliacao {
   TipoXML tipo = TipoXML::SAT;
   // The folder of XML files as the user gave it; the run adds the path separator.
@@ -39,6 +49,7 @@ struct EntradaReconciliacao {
   base::DateTime dataFinal;
   // "Incluir dados dos Produtos": one row per item line instead of one per document.
   bool incluirProdutos = false;
+  ModoLeitura modo = ModoLeitura::Classica;
   // The user's regional settings, for the text conversions of the working tables.
   base::FormatSettings formatos;
 };

@@ -60,6 +60,16 @@ TEST(LinhaDeComando, ProcessamentoCompleto) {
   EXPECT_EQ(opcoes->filtro, "notas.csv");
   EXPECT_EQ(opcoes->localidade, "en_US");
   EXPECT_FALSE(opcoes->carregarBackup);
+  EXPECT_EQ(opcoes->modo, engine::ModoLeitura::Completa) << "complete reading by default";
+}
+
+TEST(LinhaDeComando, ModoDeLeitura) {
+  const auto modo = [](const char* valor) {
+    const LinhaDeComando linha = LerLinhaDeComando(Com(kProcessamento, {"--modo", valor}));
+    return std::get<Opcoes>(linha).modo;
+  };
+  EXPECT_EQ(modo("classico"), engine::ModoLeitura::Classica);
+  EXPECT_EQ(modo("completo"), engine::ModoLeitura::Completa);
 }
 
 TEST(LinhaDeComando, CarregarBackupDispensaBancoEPasta) {
@@ -97,6 +107,10 @@ TEST(LinhaDeComando, UsoErrado) {
       {{"--banco", "b", "--xml", "x", "--tipo", "sat", "--inicio", "2024-03-02", "--fim",
         "2024-03-01"},
        "a data de --fim é anterior à de --inicio"},
+      {Com(kProcessamento, {"--modo", "rapido"}),
+       "--modo deve ser completo ou classico, não \"rapido\""},
+      {{"--carregar-backup", "b.xml", "--modo", "classico"},
+       "--modo não se usa com --carregar-backup"},
       {{"--carregar-backup", "b.xml", "--banco", "x.fdb"},
        "--banco não se usa com --carregar-backup"},
   };
