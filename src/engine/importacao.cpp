@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/leitura_antecipada.h"
+#include "engine/leitura_entradas.h"
 #include "table/tabelas.h"
 
 namespace ruz::engine {
@@ -100,6 +101,19 @@ void MarcarCanceladas(WorkingTable& cdsXML, const std::unordered_set<std::string
   }
 }
 
+// The sizes of the entries, for the bytes read at the same time; 0 for what has none.
+std::vector<std::uint64_t> TamanhosDasEntradas(const std::string& caminhoPasta,
+                                               const std::vector<std::string>& nomes) {
+  std::vector<std::uint64_t> tamanhos;
+  tamanhos.reserve(nomes.size());
+  for (const std::string& nome : nomes) {
+    std::error_code erro;
+    const std::uintmax_t tamanho = std::filesystem::file_size(caminhoPasta + nome, erro);
+    tamanhos.push_back(erro ? 0 : tamanho);
+  }
+  return tamanhos;
+}
+
 std::string MotivoDaPasta(const std::filesystem::filesystem_error& erro) {
   switch (erro.code().value()) {
     case ENOENT:
@@ -152,15 +166,18 @@ ResultadoImportacao ImportarPastaXML(const std::filesystem::path& pasta, TipoXML
                                      ". Verifique o local dos XML."};
   }
 
-  LeituraAntecipada leitura(
-      std::move(nomes),
-      [&] { return std::make_unique<LeitorDeEntradas>(caminhoPasta, tipo, incluirProdutos); },
-      threadsDeLeitura, 8 * std::max(threadsDeLeitura, 1u));
+  LeituraAntecipada<ResultadoLeitura> leitura(
+      TamanhosDasEntradas(caminhoPasta, nomes),
+      [&] {
+        auto leitor = std::make_shared<LeitorDeEntradas>(caminhoPasta, tipo, incluirProdutos);
+        return [leitor, &nomes](std::size_t i) { return LerCapturando(*leitor, nomes[i]); };
+      },
+      threadsDeLeitura, LimitesDaLeitura{8 * std::max(threadsDeLeitura, 1u)});
 
   std::unordered_set<std::string> chavesCanceladas;
   for (std::size_t i = 0; i < leitura.Quantidade(); ++i) {
     if (cancelar.load()) return {FimImportacao::Cancelada, {}};
-    const std::string& nome = leitura.Nome(i);
+    const std::string& nome = nomes[i];
     ResultadoLeitura lido = leitura.Proximo();
     if (lido.erro) return {FimImportacao::Erro, MensagemErroImportacao(nome, *lido.erro)};
     try {

@@ -1,63 +1,127 @@
 #pragma once
 
+// Reading the entries of a list ahead of their use, on worker threads, while the import takes
+// their results in list order.
+
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/leitura_entradas.h"
-
 namespace ruz::engine {
 
-// What reading one entry gave: its content, or the message of the error that stopped it.
-struct ResultadoLeitura {
-  ConteudoEntrada conteudo;
-  std::optional<std::string> erro;
+// How far reading may run ahead of the consumer.
+struct LimitesDaLeitura {
+  // Entries read and not yet taken.
+  std::size_t entradas = 16;
+  // Bytes of the entries being read at the same time (an entry larger than this is read alone).
+  std::uint64_t bytes = 64u * 1024 * 1024;
 };
 
-// Reads the entries of a list ahead of their use on worker threads, at most `janela` entries
-// ahead of the consumer, and hands the results out in list order. With no worker thread each
-// entry is read when it is asked for. Destroying it stops the workers; entries read ahead and
-// never asked for are dropped.
+// Reads entry i with Ler(i) on `threads` worker threads, each with a reader of its own, at most
+// `limites` ahead of the consumer, and hands the results out in list order. With no worker
+// thread each entry is read when it is asked for. Destroying it stops the workers; entries read
+// ahead and never asked for are dropped. Ler must not throw.
+template <class Resultado>
 class LeituraAntecipada {
  public:
-  using CriarLeitor = std::function<std::unique_ptr<LeitorDeEntradas>()>;
+  using Leitura = std::function<Resultado(std::size_t indice)>;
+  // Makes the reading function of one thread (which owns that thread's document models).
+  using CriarLeitura = std::function<Leitura()>;
 
-  LeituraAntecipada(std::vector<std::string> nomes, CriarLeitor criarLeitor, unsigned threads,
-                    std::size_t janela);
-  ~LeituraAntecipada();
+  // `tamanhos[i]` is entry i's size in bytes (as far as it is known before reading).
+  LeituraAntecipada(std::vector<std::uint64_t> tamanhos, CriarLeitura criar, unsigned threads,
+                    LimitesDaLeitura limites)
+      : tamanhos_(std::move(tamanhos)), limites_(limites) {
+    limites_.entradas = std::max<std::size_t>(limites_.entradas, 1);
+    if (threads == 0 || tamanhos_.size() < 2) {
+      leituraLocal_ = criar();
+      return;
+    }
+    anel_.resize(limites_.entradas);
+    trabalhadores_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+      trabalhadores_.emplace_back([this, leitura = criar()] { Trabalhar(leitura); });
+    }
+  }
+
+  ~LeituraAntecipada() {
+    {
+      std::lock_guard trava(mutex_);
+      parar_ = true;
+    }
+    espaco_.notify_all();
+    for (std::thread& trabalhador : trabalhadores_) trabalhador.join();
+  }
+
   LeituraAntecipada(const LeituraAntecipada&) = delete;
   LeituraAntecipada& operator=(const LeituraAntecipada&) = delete;
 
-  std::size_t Quantidade() const { return nomes_.size(); }
-  const std::string& Nome(std::size_t indice) const { return nomes_[indice]; }
+  std::size_t Quantidade() const { return tamanhos_.size(); }
+
   // The next entry in list order (waits until it is read). Call at most Quantidade() times.
-  ResultadoLeitura Proximo();
+  Resultado Proximo() {
+    if (leituraLocal_) return leituraLocal_(proximoAEntregar_++);
+    std::optional<Resultado> resultado;
+    {
+      std::unique_lock trava(mutex_);
+      std::optional<Resultado>& vaga = anel_[proximoAEntregar_ % anel_.size()];
+      pronto_.wait(trava, [&vaga] { return vaga.has_value(); });
+      resultado.swap(vaga);
+      ++proximoAEntregar_;
+    }
+    espaco_.notify_all();
+    return std::move(*resultado);
+  }
 
  private:
-  void Trabalhar();
+  // The next entry may be read when it is within the window and its bytes fit beside those
+  // being read (or nothing else is being read).
+  bool PodeLer() const {
+    if (proximoALer_ >= proximoAEntregar_ + anel_.size()) return false;
+    return bytesEmLeitura_ == 0 || bytesEmLeitura_ + tamanhos_[proximoALer_] <= limites_.bytes;
+  }
 
-  std::vector<std::string> nomes_;
-  CriarLeitor criarLeitor_;
-  std::size_t janela_;
-  std::unique_ptr<LeitorDeEntradas> leitorLocal_;  // without workers
+  void Trabalhar(const Leitura& leitura) {
+    for (;;) {
+      std::size_t indice = 0;
+      {
+        std::unique_lock trava(mutex_);
+        espaco_.wait(trava,
+                     [this] { return parar_ || proximoALer_ >= tamanhos_.size() || PodeLer(); });
+        if (parar_ || proximoALer_ >= tamanhos_.size()) return;
+        indice = proximoALer_++;
+        bytesEmLeitura_ += tamanhos_[indice];
+      }
+      Resultado resultado = leitura(indice);
+      {
+        std::lock_guard trava(mutex_);
+        bytesEmLeitura_ -= tamanhos_[indice];
+        anel_[indice % anel_.size()].emplace(std::move(resultado));
+      }
+      pronto_.notify_all();
+      espaco_.notify_all();
+    }
+  }
+
+  std::vector<std::uint64_t> tamanhos_;
+  LimitesDaLeitura limites_;
+  Leitura leituraLocal_;  // without workers
 
   std::mutex mutex_;
   std::condition_variable pronto_;
   std::condition_variable espaco_;
-  std::vector<std::optional<ResultadoLeitura>> anel_;
+  std::vector<std::optional<Resultado>> anel_;
   std::size_t proximoALer_ = 0;
   std::size_t proximoAEntregar_ = 0;
+  std::uint64_t bytesEmLeitura_ = 0;
   bool parar_ = false;
   std::vector<std::thread> trabalhadores_;
 };
-
-// One entry read, its error caught.
-ResultadoLeitura LerCapturando(LeitorDeEntradas& leitor, const std::string& nome);
 
 }  // namespace ruz::engine

@@ -1,6 +1,7 @@
 #include "engine/leitura_entradas.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "base/decimal_integer.h"
 #include "fiscal/cfe/fiscal_sat.h"
@@ -48,6 +49,16 @@ LeitorDeEntradas::LeitorDeEntradas(std::string caminhoPasta, TipoXML tipo, bool 
       modelos_(std::make_unique<Modelos>()) {}
 
 LeitorDeEntradas::~LeitorDeEntradas() = default;
+
+ResultadoLeitura LerCapturando(LeitorDeEntradas& leitor, const std::string& nome) {
+  try {
+    return {leitor.Ler(nome), std::nullopt};
+  } catch (const std::exception& erro) {
+    return {EntradaIgnorada{}, std::string(erro.what())};
+  } catch (...) {
+    return {EntradaIgnorada{}, std::string("erro desconhecido ao ler o arquivo")};
+  }
+}
 
 ConteudoEntrada LeitorDeEntradas::Ler(const std::string& nome) {
   const std::string caminho = caminhoPasta_ + nome;

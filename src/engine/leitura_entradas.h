@@ -80,6 +80,15 @@ class LeitorDeEntradas {
   std::unique_ptr<Modelos> modelos_;
 };
 
+// What reading one entry gave: its content, or the message of the error that stopped it.
+struct ResultadoLeitura {
+  ConteudoEntrada conteudo;
+  std::optional<std::string> erro;
+};
+
+// One entry read, its error caught.
+ResultadoLeitura LerCapturando(LeitorDeEntradas& leitor, const std::string& nome);
+
 // The product code of an item as a decimal integer (an optional sign and digits, within the
 // 32-bit range); 0 for anything else.
 int CodigoDoProduto(std::string_view cProd);

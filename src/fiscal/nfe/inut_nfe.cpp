@@ -41,6 +41,10 @@ bool TinutNFe::LerXML(const std::filesystem::path& CaminhoArquivo) {
   return LerTexto(LerArquivoTexto(CaminhoArquivo.string()));
 }
 
+bool TinutNFe::LerBytes(std::string_view bytes) {
+  return LerTexto(TextoDoDocumento(bytes));
+}
+
 bool TinutNFe::LerXMLFromString(std::string_view AXML) {
   return LerTexto(base::Utf8ToWin1252(AXML, '?'));
 }

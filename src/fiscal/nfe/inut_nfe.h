@@ -51,6 +51,8 @@ class TinutNFe {
   // as LerXMLFromString. Fails with std::runtime_error, before RetInutNFe changes, when the
   // file cannot be read.
   bool LerXML(const std::filesystem::path& CaminhoArquivo);
+  // The same for the bytes of a file already read (a member of an archive, say).
+  bool LerBytes(std::string_view bytes);
 
   // Reads the UTF-8 text into a fresh record and copies its fields into RetInutNFe, so a value
   // the text lacks becomes empty or 0 there. Returns that record's LerXml result; never throws
