@@ -94,10 +94,11 @@ void BM_ReconciliacaoCompleta(benchmark::State& state) {
   std::size_t linhas = 0;
   for (auto _ : state) {
     Cronometro cronometro;
+    table::ComplementoDaComparacao complemento;
     std::atomic<bool> cancelar{false};
     const auto inicio = Cronometro::Relogio::now();
     const ResultadoReconciliacao resultado =
-        ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, cronometro, cancelar);
+        ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, complemento, cronometro, cancelar);
     const auto fim = Cronometro::Relogio::now();
     if (resultado.fim != FimReconciliacao::Finalizado) {
       state.SkipWithError(resultado.mensagem.c_str());

@@ -49,11 +49,13 @@ class ExecucaoReconciliacao::Observador final : public engine::ObservadorReconci
 ExecucaoReconciliacao::ExecucaoReconciliacao(engine::EntradaReconciliacao entrada,
                                              table::WorkingTable& cdsXML,
                                              table::WorkingTable& cdsComparacao,
+                                             table::ComplementoDaComparacao& complemento,
                                              std::atomic<bool>& cancelar, QObject* parent)
     : QObject(parent),
       entrada_(std::move(entrada)),
       cdsXML_(cdsXML),
       cdsComparacao_(cdsComparacao),
+      complemento_(complemento),
       cancelar_(cancelar) {}
 
 ExecucaoReconciliacao::~ExecucaoReconciliacao() {
@@ -63,8 +65,8 @@ ExecucaoReconciliacao::~ExecucaoReconciliacao() {
 void ExecucaoReconciliacao::Iniciar() {
   thread_ = QThread::create([this] {
     Observador observador(*this);
-    resultado_ =
-        engine::ExecutarReconciliacao(entrada_, cdsXML_, cdsComparacao_, observador, cancelar_);
+    resultado_ = engine::ExecutarReconciliacao(entrada_, cdsXML_, cdsComparacao_, complemento_,
+                                               observador, cancelar_);
   });
   thread_->setParent(this);
   // Queued to this object's thread, behind every progress delivery the run posted.

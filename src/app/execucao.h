@@ -19,9 +19,10 @@ class ExecucaoReconciliacao final : public QObject {
   Q_OBJECT
 
  public:
-  // The tables and the flag must outlive this object.
+  // The tables, the complement and the flag must outlive this object.
   ExecucaoReconciliacao(engine::EntradaReconciliacao entrada, table::WorkingTable& cdsXML,
-                        table::WorkingTable& cdsComparacao, std::atomic<bool>& cancelar,
+                        table::WorkingTable& cdsComparacao,
+                        table::ComplementoDaComparacao& complemento, std::atomic<bool>& cancelar,
                         QObject* parent);
   // Waits for the worker thread if it is still running.
   ~ExecucaoReconciliacao() override;
@@ -43,6 +44,7 @@ class ExecucaoReconciliacao final : public QObject {
   engine::EntradaReconciliacao entrada_;
   table::WorkingTable& cdsXML_;
   table::WorkingTable& cdsComparacao_;
+  table::ComplementoDaComparacao& complemento_;
   std::atomic<bool>& cancelar_;
   QThread* thread_ = nullptr;
   engine::ResultadoReconciliacao resultado_;

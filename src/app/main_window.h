@@ -52,6 +52,7 @@ class TForm1 final : public QWidget {
 
   table::WorkingTable& cdsXML() { return *cdsXML_; }
   table::WorkingTable& cdsComparacao() { return *cdsComparacao_; }
+  const table::ComplementoDaComparacao& Complemento() const { return complemento_; }
   ComparacaoGrid* gridComparacao() const { return gridComparacao_; }
   const DesignScale& Scale() const { return scale_; }
 
@@ -116,6 +117,8 @@ class TForm1 final : public QWidget {
   DesignScale scale_;
   std::unique_ptr<table::WorkingTable> cdsXML_;
   std::unique_ptr<table::WorkingTable> cdsComparacao_;
+  // The findings and SAT cancellation receipts of the comparison table's run.
+  table::ComplementoDaComparacao complemento_;
   std::atomic<bool> ubCancProc_{false};
   std::unique_ptr<ExecucaoReconciliacao> execucao_;
   bool fecharAoTerminar_ = false;

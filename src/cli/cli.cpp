@@ -18,8 +18,8 @@ namespace {
 // The reconciliation into `cdsComparacao`; false, with the message shown, when it did not
 // finish.
 bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
-               table::WorkingTable& cdsComparacao, ObservadorCli& observador,
-               std::atomic<bool>& cancelar, std::ostream& mensagens) {
+               table::WorkingTable& cdsComparacao, table::ComplementoDaComparacao& complemento,
+               ObservadorCli& observador, std::atomic<bool>& cancelar, std::ostream& mensagens) {
   engine::EntradaReconciliacao entrada;
   entrada.tipo = opcoes.tipo;
   entrada.pastaXML = opcoes.pastaXML;
@@ -32,8 +32,8 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
   entrada.formatos = formatos;
 
   const auto cdsXML = table::NovaTabelaXML();
-  const engine::ResultadoReconciliacao resultado =
-      engine::ExecutarReconciliacao(entrada, *cdsXML, cdsComparacao, observador, cancelar);
+  const engine::ResultadoReconciliacao resultado = engine::ExecutarReconciliacao(
+      entrada, *cdsXML, cdsComparacao, complemento, observador, cancelar);
   observador.Encerrar();
   switch (resultado.fim) {
     case engine::FimReconciliacao::Finalizado:
@@ -57,11 +57,13 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
   base::DefinirFormatosDoLog(formatos);
   const auto cdsComparacao = table::NovaTabelaComparacao();
   cdsComparacao->SetFormatSettings(formatos);
+  table::ComplementoDaComparacao complemento;
 
   try {
     if (opcoes.carregarBackup) {
       results::CarregarBackup(*cdsComparacao, *opcoes.carregarBackup);
-    } else if (!Processar(opcoes, formatos, *cdsComparacao, observador, cancelar, mensagens)) {
+    } else if (!Processar(opcoes, formatos, *cdsComparacao, complemento, observador, cancelar,
+                          mensagens)) {
       return kSaidaFalha;
     }
 

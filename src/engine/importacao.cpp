@@ -8,6 +8,8 @@
 
 #include "engine/leitura_antecipada.h"
 #include "engine/leitura_entradas.h"
+#include "engine/linhas_xml.h"
+#include "engine/origens.h"
 #include "table/tabelas.h"
 
 namespace ruz::engine {
@@ -16,75 +18,6 @@ using table::CamposXML;
 using table::Field;
 using table::WorkingTable;
 namespace {
-
-bool CasaComXML(std::string_view nome) {
-  if (nome.size() < 4) return false;
-  std::string extensao(nome.substr(nome.size() - 4));
-  std::transform(extensao.begin(), extensao.end(), extensao.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
-  return extensao == ".xml";
-}
-
-std::string Numero(long long valor) {
-  return std::to_string(valor);
-}
-
-void AcrescentarDocumento(WorkingTable& cdsXML, const DocumentoLido& documento) {
-  const auto acrescentarLinha = [&](const ItemLido* item) {
-    cdsXML.Append();
-    cdsXML.FieldAt(CamposXML::Chave).SetText(documento.chave);
-    cdsXML.FieldAt(CamposXML::Valor).SetMoney(documento.valor);
-    cdsXML.FieldAt(CamposXML::Protocolo).SetText("");
-    cdsXML.FieldAt(CamposXML::DataEmis).SetDateTime(documento.dataEmissao);
-    cdsXML.FieldAt(CamposXML::HoraEmis).SetDateTime(documento.horaEmissao);
-    cdsXML.FieldAt(CamposXML::Numero).SetInteger(documento.numero);
-    if (documento.situacao) cdsXML.FieldAt(CamposXML::Situacao).SetText(*documento.situacao);
-    if (documento.serieSAT) cdsXML.FieldAt(CamposXML::SerieSAT).SetInteger(*documento.serieSAT);
-    if (item != nullptr) {
-      cdsXML.FieldAt(CamposXML::Codigo_Prod).SetInteger(item->codigo);
-      cdsXML.FieldAt(CamposXML::CFOP_Prod).SetText(item->cfop);
-      cdsXML.FieldAt(CamposXML::Bruto_Prod).SetMoney(item->bruto);
-      cdsXML.FieldAt(CamposXML::Acrescimo_Prod).SetMoney(item->acrescimo);
-      cdsXML.FieldAt(CamposXML::Desconto_Prod).SetMoney(item->desconto);
-      cdsXML.FieldAt(CamposXML::CST_CSOSN).SetText(item->cstCsosn);
-    }
-    cdsXML.Post();
-  };
-  if (documento.itens.empty()) {
-    acrescentarLinha(nullptr);
-    return;
-  }
-  for (const ItemLido& item : documento.itens) acrescentarLinha(&item);
-}
-
-void AcrescentarInutilizacao(WorkingTable& cdsXML, const InutilizacaoLida& inutilizacao) {
-  const long long inicial = inutilizacao.inicial;
-  const long long final = inutilizacao.final;
-  if (final < inicial) {
-    throw std::runtime_error("a inutilização vai do número " + Numero(inicial) + " ao " +
-                             Numero(final) +
-                             ": o número final é menor que o inicial. Corrija o arquivo ou "
-                             "retire-o da pasta.");
-  }
-  if (final - inicial + 1 > kMaximoNumerosInutilizados) {
-    throw std::runtime_error(
-        "a inutilização vai do número " + Numero(inicial) + " ao " + Numero(final) + " (" +
-        Numero(final - inicial + 1) + " números), mais que o máximo de " +
-        Numero(kMaximoNumerosInutilizados) + " números. Corrija o arquivo ou retire-o da pasta.");
-  }
-  for (long long numero = inicial; numero <= final; ++numero) {
-    cdsXML.Append();
-    cdsXML.FieldAt(CamposXML::Chave).SetText(inutilizacao.chave);
-    cdsXML.FieldAt(CamposXML::Valor).SetMoney(base::Currency());
-    cdsXML.FieldAt(CamposXML::Protocolo).SetText(inutilizacao.protocolo);
-    cdsXML.FieldAt(CamposXML::DataEmis).SetDateTime(base::DateTime());
-    cdsXML.FieldAt(CamposXML::HoraEmis).SetDateTime(base::DateTime());
-    cdsXML.FieldAt(CamposXML::Numero).SetInteger(static_cast<std::int32_t>(numero));
-    cdsXML.FieldAt(CamposXML::Situacao).SetText("Inutilizada");
-    cdsXML.Post();
-  }
-}
 
 // Every row whose key a cancellation file named becomes "Cancelada", whichever came first in
 // the folder and however many item rows the document has.
@@ -142,10 +75,16 @@ std::vector<std::string> ListarEntradasXML(const std::string& caminhoPasta) {
   std::vector<std::string> nomes;
   for (const auto& entrada : std::filesystem::directory_iterator(caminhoPasta)) {
     std::string nome = entrada.path().filename().string();
-    if (CasaComXML(nome)) nomes.push_back(std::move(nome));
+    if (TemExtensao(nome, ".xml")) nomes.push_back(std::move(nome));
   }
   std::sort(nomes.begin(), nomes.end());
   return nomes;
+}
+
+std::string MensagemPastaIlegivel(const std::filesystem::path& pasta,
+                                  const std::filesystem::filesystem_error& erro) {
+  return "Erro na importação: não foi possível ler a pasta dos XML \"" + pasta.string() +
+         "\": " + MotivoDaPasta(erro) + ". Verifique o local dos XML.";
 }
 
 std::string MensagemErroImportacao(const std::string& nome, const std::string& mensagem) {
@@ -161,9 +100,7 @@ ResultadoImportacao ImportarPastaXML(const std::filesystem::path& pasta, TipoXML
   try {
     nomes = ListarEntradasXML(caminhoPasta);
   } catch (const std::filesystem::filesystem_error& erro) {
-    return {FimImportacao::Erro, "Erro na importação: não foi possível ler a pasta dos XML \"" +
-                                     pasta.string() + "\": " + MotivoDaPasta(erro) +
-                                     ". Verifique o local dos XML."};
+    return {FimImportacao::Erro, MensagemPastaIlegivel(pasta, erro)};
   }
 
   LeituraAntecipada<ResultadoLeitura> leitura(
@@ -175,6 +112,7 @@ ResultadoImportacao ImportarPastaXML(const std::filesystem::path& pasta, TipoXML
       threadsDeLeitura, LimitesDaLeitura{8 * std::max(threadsDeLeitura, 1u)});
 
   std::unordered_set<std::string> chavesCanceladas;
+  std::int64_t numerosInutilizados = 0;
   for (std::size_t i = 0; i < leitura.Quantidade(); ++i) {
     if (cancelar.load()) return {FimImportacao::Cancelada, {}};
     const std::string& nome = nomes[i];
@@ -186,7 +124,7 @@ ResultadoImportacao ImportarPastaXML(const std::filesystem::path& pasta, TipoXML
       } else if (const auto* cancelamento = std::get_if<CancelamentoLido>(&lido.conteudo)) {
         chavesCanceladas.insert(cancelamento->chave);
       } else if (const auto* inutilizacao = std::get_if<InutilizacaoLida>(&lido.conteudo)) {
-        AcrescentarInutilizacao(cdsXML, *inutilizacao);
+        AcrescentarInutilizacao(cdsXML, *inutilizacao, numerosInutilizados);
       }
     } catch (const std::exception& erro) {
       return {FimImportacao::Erro, MensagemErroImportacao(nome, erro.what())};

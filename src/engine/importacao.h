@@ -19,9 +19,6 @@ struct ResultadoImportacao {
   std::string mensagem;  // for Erro: the message to show
 };
 
-// Voided ranges longer than this stop the import instead of filling memory.
-inline constexpr long long kMaximoNumerosInutilizados = 1'000'000;
-
 // The folder path of the run: the folder as given, followed by the platform's separator.
 std::string CaminhoDaPasta(const std::filesystem::path& pasta);
 
@@ -29,6 +26,10 @@ std::string CaminhoDaPasta(const std::filesystem::path& pasta);
 // kind (sub-folders and hidden entries included), in name order. Fails with
 // std::filesystem::filesystem_error when the folder cannot be listed.
 std::vector<std::string> ListarEntradasXML(const std::string& caminhoPasta);
+
+// The import error of a folder that cannot be listed, with the reason in Portuguese.
+std::string MensagemPastaIlegivel(const std::filesystem::path& pasta,
+                                  const std::filesystem::filesystem_error& erro);
 
 // "Erro na importação: XML( " + nome + " ) | Erro: " + mensagem.
 std::string MensagemErroImportacao(const std::string& nome, const std::string& mensagem);

@@ -9,12 +9,7 @@
 #include "fiscal/nfe/fiscal_nfe.h"
 
 namespace ruz::engine {
-namespace {
 
-constexpr const char* kSituacaoTransmitida = "Transmitida";
-
-// Characters (code points) of UTF-8 text from the 1-based position `inicio`, at most
-// `quantidade` of them: the cut the import makes in keys, ids and names.
 std::string Trecho(std::string_view texto, std::size_t inicio, std::size_t quantidade) {
   const auto avancar = [&texto](std::size_t posicao, std::size_t caracteres) {
     for (; caracteres > 0 && posicao < texto.size(); --caracteres) {
@@ -31,10 +26,45 @@ std::string Trecho(std::string_view texto, std::size_t inicio, std::size_t quant
   return std::string(texto.substr(de, ate - de));
 }
 
-}  // namespace
-
 int CodigoDoProduto(std::string_view cProd) {
   return base::ParseDecimalInteger(cProd).value_or(0);
+}
+
+DocumentoLido DocumentoDoCFe(const fiscal::cfe::TCFe& cfe) {
+  DocumentoLido documento;
+  documento.chave = cfe.infCFe.ID;
+  documento.valor = cfe.Total.vCFe;
+  documento.dataEmissao = cfe.ide.dEmi();
+  documento.horaEmissao = cfe.ide.hEmi();
+  documento.numero = cfe.ide.nCFe;
+  documento.serieSAT = cfe.ide.nserieSAT;
+  return documento;
+}
+
+DocumentoLido DocumentoDaNFe(const fiscal::nfe::TNFe& nfe, bool incluirProdutos) {
+  DocumentoLido documento;
+  documento.chave = Trecho(nfe.infNFe.ID, 4, 44);
+  documento.valor = nfe.Total.ICMSTot.vNF;
+  documento.dataEmissao = nfe.Ide.dEmi.DatePart();
+  documento.horaEmissao = nfe.Ide.dEmi.TimePart();
+  documento.numero = nfe.Ide.nNF;
+  if (!incluirProdutos) return documento;
+  const bool simplesNacional = nfe.Emit.CRT == fiscal::crtSimplesNacional;
+  // A document without item lines fails here, on its first item.
+  const std::size_t quantidade = std::max<std::size_t>(nfe.Det.Count(), 1);
+  for (std::size_t i = 0; i < quantidade; ++i) {
+    const fiscal::nfe::TDetCollectionItem& det = nfe.Det.Items(i);
+    ItemLido item;
+    item.codigo = CodigoDoProduto(det.Prod.cProd);
+    item.cfop = det.Prod.CFOP;
+    item.bruto = det.Prod.vProd;
+    item.acrescimo = det.Prod.vOutro;
+    item.desconto = det.Prod.vDesc;
+    item.cstCsosn = simplesNacional ? fiscal::CSOSNIcmsToStr(det.Imposto.ICMS.CSOSN)
+                                    : fiscal::CSTICMSToStr(det.Imposto.ICMS.CST);
+    documento.itens.push_back(std::move(item));
+  }
+  return documento;
 }
 
 struct LeitorDeEntradas::Modelos {
@@ -67,45 +97,15 @@ ConteudoEntrada LeitorDeEntradas::Ler(const std::string& nome) {
     fiscal::cfe::TCFe& cfe = modelos_->FiscalSAT1.CFe();
     cfe.Clear();
     cfe.LoadFromFile(caminho);
-    DocumentoLido documento;
-    documento.chave = cfe.infCFe.ID;
-    documento.valor = cfe.Total.vCFe;
-    documento.dataEmissao = cfe.ide.dEmi();
-    documento.horaEmissao = cfe.ide.hEmi();
-    documento.numero = cfe.ide.nCFe;
-    documento.serieSAT = cfe.ide.nserieSAT;
-    return documento;
+    return DocumentoDoCFe(cfe);
   }
 
   if (nome.find("procNFe") != std::string::npos) {
     fiscal::nfe::TNotasFiscais& notas = modelos_->FiscalNFe1.NotasFiscais;
     notas.Clear();
     notas.LoadFromFile(caminho, true);
-    const fiscal::nfe::TNFe& nfe = notas.GetItem(0).NFe;
-    DocumentoLido documento;
-    documento.chave = Trecho(nfe.infNFe.ID, 4, 44);
-    documento.valor = nfe.Total.ICMSTot.vNF;
-    documento.dataEmissao = nfe.Ide.dEmi.DatePart();
-    documento.horaEmissao = nfe.Ide.dEmi.TimePart();
-    documento.numero = nfe.Ide.nNF;
+    DocumentoLido documento = DocumentoDaNFe(notas.GetItem(0).NFe, incluirProdutos_);
     documento.situacao = kSituacaoTransmitida;
-    if (incluirProdutos_) {
-      const bool simplesNacional = nfe.Emit.CRT == fiscal::crtSimplesNacional;
-      // A document without item lines fails here, on its first item.
-      const std::size_t quantidade = std::max<std::size_t>(nfe.Det.Count(), 1);
-      for (std::size_t i = 0; i < quantidade; ++i) {
-        const fiscal::nfe::TDetCollectionItem& det = nfe.Det.Items(i);
-        ItemLido item;
-        item.codigo = CodigoDoProduto(det.Prod.cProd);
-        item.cfop = det.Prod.CFOP;
-        item.bruto = det.Prod.vProd;
-        item.acrescimo = det.Prod.vOutro;
-        item.desconto = det.Prod.vDesc;
-        item.cstCsosn = simplesNacional ? fiscal::CSOSNIcmsToStr(det.Imposto.ICMS.CSOSN)
-                                        : fiscal::CSTICMSToStr(det.Imposto.ICMS.CST);
-        documento.itens.push_back(std::move(item));
-      }
-    }
     return documento;
   }
 

@@ -15,7 +15,22 @@
 #include "base/date_time.h"
 #include "engine/reconciliacao.h"
 
+namespace ruz::fiscal::cfe {
+class TCFe;
+}
+namespace ruz::fiscal::nfe {
+class TNFe;
+}
+
 namespace ruz::engine {
+
+// The situations of the XML side.
+inline constexpr const char* kSituacaoTransmitida = "Transmitida";
+inline constexpr const char* kSituacaoCancelada = "Cancelada";
+inline constexpr const char* kSituacaoInutilizada = "Inutilizada";
+inline constexpr const char* kSituacaoDenegada = "Denegada";
+inline constexpr const char* kSituacaoContingencia = "Contingencia";
+inline constexpr const char* kSituacaoSemProtocolo = "Sem protocolo";
 
 // One item line of an authorised NFC-e, as the XML table takes it.
 struct ItemLido {
@@ -35,7 +50,7 @@ struct DocumentoLido {
   base::DateTime horaEmissao;  // the time of day
   int numero = 0;
   std::optional<int> serieSAT;          // CF-e only
-  std::optional<std::string> situacao;  // NFC-e only: "Transmitida"
+  std::optional<std::string> situacao;  // classic reading: NFC-e only, "Transmitida"
   std::vector<ItemLido> itens;          // NFC-e with item lines only
 };
 
@@ -92,5 +107,16 @@ ResultadoLeitura LerCapturando(LeitorDeEntradas& leitor, const std::string& nome
 // The product code of an item as a decimal integer (an optional sign and digits, within the
 // 32-bit range); 0 for anything else.
 int CodigoDoProduto(std::string_view cProd);
+
+// The values the XML table takes from a CF-e SAT receipt (no situation).
+DocumentoLido DocumentoDoCFe(const fiscal::cfe::TCFe& cfe);
+// The values the XML table takes from an NF-e (no situation): the key is characters 4 to 47 of
+// its Id, and with `incluirProdutos` every item line (a document without any fails, on its first
+// item).
+DocumentoLido DocumentoDaNFe(const fiscal::nfe::TNFe& nfe, bool incluirProdutos);
+
+// Characters (code points) of UTF-8 text from the 1-based position `inicio`, at most
+// `quantidade` of them: the cut the import makes in keys, ids and names.
+std::string Trecho(std::string_view texto, std::size_t inicio, std::size_t quantidade);
 
 }  // namespace ruz::engine

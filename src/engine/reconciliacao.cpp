@@ -5,6 +5,7 @@
 #include "base/processing_log.h"
 #include "db/conexao.h"
 #include "engine/importacao.h"
+#include "engine/importacao_completa.h"
 #include "engine/passagens_banco.h"
 
 namespace ruz::engine {
@@ -59,7 +60,9 @@ std::optional<ResultadoReconciliacao> AbrirBanco(db::Conexao& conexao, const std
 }
 
 ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTable& cdsXML,
-                                WorkingTable& cdsComparacao, ObservadorReconciliacao& observador,
+                                WorkingTable& cdsComparacao,
+                                table::ComplementoDaComparacao& complemento,
+                                ObservadorReconciliacao& observador,
                                 const std::atomic<bool>& cancelar) {
   db::Conexao conexao(entrada.credenciais);
   conexao.SetBeforeConnect([&entrada] { return entrada.banco; });
@@ -77,8 +80,13 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
   cdsXML.SuspendUpdates();
   limpeza.AtualizacoesSuspensas();
 
-  const ResultadoImportacao importacao = ImportarPastaXML(
-      entrada.pastaXML, entrada.tipo, entrada.incluirProdutos, cdsXML, observador, cancelar);
+  table::ComplementoDaComparacao lido;
+  const ResultadoImportacao importacao =
+      entrada.modo == ModoLeitura::Completa
+          ? ImportarPastaCompleta(entrada.pastaXML, entrada.tipo, entrada.incluirProdutos, cdsXML,
+                                  lido, observador, cancelar)
+          : ImportarPastaXML(entrada.pastaXML, entrada.tipo, entrada.incluirProdutos, cdsXML,
+                             observador, cancelar);
   switch (importacao.fim) {
     case FimImportacao::Cancelada:
       return Cancelado();
@@ -92,6 +100,8 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
   if (cancelar.load()) return Cancelado();
 
   cdsComparacao.SetFormatSettings(entrada.formatos);
+  // The comparison table is re-created by the matching pass: its findings go with it.
+  complemento = std::move(lido);
   if (CompararXMLComBanco(entrada.tipo, cdsXML, cdsComparacao, ibqVendas, observador, cancelar) ==
       FimPassagem::Cancelada) {
     return Cancelado();
@@ -115,6 +125,7 @@ int ModeloFiscal(TipoXML tipo) {
 
 ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada,
                                              WorkingTable& cdsXML, WorkingTable& cdsComparacao,
+                                             table::ComplementoDaComparacao& complemento,
                                              ObservadorReconciliacao& observador,
                                              std::atomic<bool>& cancelar) {
   try {
@@ -122,7 +133,7 @@ ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada
     observador.DefinirPosicaoBarra(0);
     observador.ProcessarEventos();
     cancelar.store(false);
-    return Executar(entrada, cdsXML, cdsComparacao, observador, cancelar);
+    return Executar(entrada, cdsXML, cdsComparacao, complemento, observador, cancelar);
   } catch (const std::exception& erro) {
     return {FimReconciliacao::Erro, erro.what()};
   } catch (...) {

@@ -13,6 +13,7 @@
 #include "base/date_time.h"
 #include "base/format_settings.h"
 #include "db/firebird.h"
+#include "table/ocorrencias.h"
 #include "table/working_table.h"
 
 namespace ruz::engine {
@@ -95,12 +96,14 @@ struct ResultadoReconciliacao {
 
 // Runs one reconciliation into the two working tables of the window.
 //
-// `cdsXML` and `cdsComparacao` are the XML table and the comparison table. The database is
-// opened first: one that cannot be opened ends the run with Erro before either table changes.
-// Then the XML table is re-created; the comparison table is re-created when the matching pass
-// begins, so a run that ends during the import (cancel, import error) leaves the previous
-// result in it untouched. While the run is under way no view may read the
-// comparison table: the window detaches its grid before the run and attaches it again after.
+// `cdsXML` and `cdsComparacao` are the XML table and the comparison table; `complemento` what
+// accompanies the comparison table (the findings of a complete reading; empty after a classic
+// one). The database is opened first: one that cannot be opened ends the run with Erro before
+// either table changes. Then the XML table is re-created; the comparison table is re-created,
+// and `complemento` replaced, when the matching pass begins, so a run that ends during the
+// import (cancel, import error) leaves the previous result untouched. While the run is under way no
+// view may read the comparison table: the window detaches its grid before the run and attaches it
+// again after.
 //
 // `cancelar` is cleared at the start, after the first ProcessarEventos, and may be set from any
 // thread at any time. It is tested before each file, between the import and the matching pass,
@@ -119,6 +122,7 @@ struct ResultadoReconciliacao {
 ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada,
                                              table::WorkingTable& cdsXML,
                                              table::WorkingTable& cdsComparacao,
+                                             table::ComplementoDaComparacao& complemento,
                                              ObservadorReconciliacao& observador,
                                              std::atomic<bool>& cancelar);
 

@@ -213,10 +213,11 @@ std::string CsvEsperado(const engine::EntradaReconciliacao& entrada) {
   auto cdsXML = table::NovaTabelaXML();
   auto cdsComparacao = table::NovaTabelaComparacao();
   cdsComparacao->SetFormatSettings(entrada.formatos);
+  table::ComplementoDaComparacao complemento;
   engine::ObservadorReconciliacao observador;
   std::atomic<bool> cancelar{false};
-  const auto resultado =
-      engine::ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, observador, cancelar);
+  const auto resultado = engine::ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao,
+                                                       complemento, observador, cancelar);
   EXPECT_EQ(resultado.fim, engine::FimReconciliacao::Finalizado) << resultado.mensagem;
   std::ostringstream csv;
   results::EscreverCSV(*cdsComparacao, csv);
@@ -273,6 +274,7 @@ TEST_F(Programa, LocaleEscolheOsFormatos) {
   entrada.dataInicial = loja_->inicio;
   entrada.dataFinal = loja_->fim;
   entrada.formatos = *regional::FormatosRegionais("en_US");
+  entrada.modo = engine::ModoLeitura::Completa;
   const std::string csv = Ler(Saida("r.csv"));
   EXPECT_EQ(csv, CsvEsperado(entrada));
   EXPECT_TRUE(std::regex_search(csv, std::regex(R"(;3/\d{1,2}/24;)"))) << "dates as en_US has them";
@@ -339,7 +341,8 @@ TEST_F(Programa, StatusDeSaida) {
       {"banco inexistente",
        Com(processar(Processar(), "--banco", Saida("nada.fdb").string()), {"--csv", csv}), 1,
        "Não foi possível abrir o banco de dados"},
-      {"erro de importação", Com(processar(Processar(), "--xml", ruim.string()), {"--csv", csv}), 1,
+      {"erro de importação na leitura clássica",
+       Com(processar(Processar(), "--xml", ruim.string()), {"--csv", csv, "--modo", "classico"}), 1,
        "Erro na importação: XML( a-procNFe.xml ) | Erro: "},
       {"backup inexistente",
        {"--carregar-backup", Saida("nada.xml").string(), "--csv", csv},
@@ -374,7 +377,8 @@ TEST_F(Programa, CtrlCCancelaSemGravarNada) {
   std::vector<std::string> argumentos = Processar("sat");
   argumentos[3] = pasta.string();
   const std::string csv = Saida("r.csv").string();
-  argumentos.insert(argumentos.end(), {"--csv", csv});
+  // Classic reading opens the folder's entries as they come, so the pipe holds the run.
+  argumentos.insert(argumentos.end(), {"--csv", csv, "--modo", "classico"});
   const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
     const int escrita = ::open(fila.c_str(), O_WRONLY);  // returns once the program reads it
     ASSERT_GE(escrita, 0);

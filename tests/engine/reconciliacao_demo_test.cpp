@@ -248,10 +248,11 @@ TEST_P(ReconciliacaoDemo, ComparacaoTrazOQueALojaGuarda) {
 
   auto cdsXML = table::NovaTabelaXML();
   auto cdsComparacao = table::NovaTabelaComparacao();
+  table::ComplementoDaComparacao complemento;
   ObservadorDeTeste observador;
   std::atomic<bool> cancelar{false};
   const ResultadoReconciliacao resultado =
-      ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, observador, cancelar);
+      ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, complemento, observador, cancelar);
 
   ASSERT_EQ(resultado.fim, FimReconciliacao::Finalizado) << resultado.mensagem;
   EXPECT_EQ(cdsXML->RowCount(), 0u);

@@ -62,7 +62,8 @@ class Reconciliacao : public ::testing::Test {
   }
 
   ResultadoReconciliacao Executar() {
-    return ExecutarReconciliacao(entrada_, *cdsXML_, *cdsComparacao_, observador_, cancelar_);
+    return ExecutarReconciliacao(entrada_, *cdsXML_, *cdsComparacao_, complemento_, observador_,
+                                 cancelar_);
   }
 
   bool ResultadoAnteriorIntacto() const {
@@ -98,6 +99,7 @@ class Reconciliacao : public ::testing::Test {
   EntradaReconciliacao entrada_;
   std::unique_ptr<WorkingTable> cdsXML_ = table::NovaTabelaXML();
   std::unique_ptr<WorkingTable> cdsComparacao_ = table::NovaTabelaComparacao();
+  table::ComplementoDaComparacao complemento_;
   ObservadorDeTeste observador_;
   std::atomic<bool> cancelar_{false};
 };

@@ -1,0 +1,144 @@
+#include "engine/origens.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace ruz::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using table::Ocorrencia;
+using table::TipoOcorrencia;
+
+// What an entry that is not a regular file or folder is, for the user.
+std::string TipoDaEntrada(fs::file_type tipo) {
+  switch (tipo) {
+    case fs::file_type::fifo:
+      return "um pipe nomeado";
+    case fs::file_type::socket:
+      return "um soquete";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "um dispositivo";
+    case fs::file_type::not_found:
+      return "um atalho (link) para algo que não existe";
+    default:
+      return "algo que não é um arquivo comum";
+  }
+}
+
+class Percurso {
+ public:
+  Percurso(std::uint64_t limite, OrigensDaPasta& saida) : limite_(limite), saida_(saida) {}
+
+  void Pasta(const fs::path& pasta, const std::string& prefixo) {
+    if (!Primeira(pasta)) return;
+    std::error_code erro;
+    fs::directory_iterator entradas(pasta, erro);
+    if (erro) {
+      if (prefixo.empty()) throw fs::filesystem_error("pasta", pasta, erro);
+      Ocorrer(TipoOcorrencia::ArquivoIlegivel, prefixo,
+              "não foi possível ler a subpasta: " + erro.message());
+      return;
+    }
+    std::vector<std::pair<std::string, fs::path>> nomes;
+    for (const fs::directory_entry& entrada : entradas) {
+      nomes.emplace_back(entrada.path().filename().string(), entrada.path());
+    }
+    std::sort(nomes.begin(), nomes.end());
+    for (const auto& [nome, caminho] : nomes) Entrada(caminho, prefixo + nome);
+  }
+
+  void Zip(const fs::path& arquivo, const std::string& nome) {
+    std::vector<MembroZip> membros;
+    try {
+      membros = ListarMembrosZip(arquivo.string());
+    } catch (const ErroZip& erro) {
+      Ocorrer(TipoOcorrencia::ArquivoCompactado, nome, erro.what());
+      return;
+    }
+    for (MembroZip& membro : membros) {
+      const std::string nomeDoMembro = nome + "!" + membro.nome;
+      if (TemExtensao(membro.nome, ".zip")) {
+        Ocorrer(TipoOcorrencia::ArquivoCompactado, nomeDoMembro,
+                "arquivo ZIP dentro de outro não é aberto; descompacte-o na pasta para que seus "
+                "XML sejam lidos");
+      } else if (TemExtensao(membro.nome, ".xml")) {
+        if (membro.tamanho && *membro.tamanho > limite_) {
+          Ocorrer(TipoOcorrencia::ArquivoCompactado, nomeDoMembro,
+                  "declara " + std::to_string(*membro.tamanho / (1024 * 1024)) +
+                      " MB descompactado, mais que qualquer documento fiscal; não foi lido");
+          continue;
+        }
+        const std::uint64_t tamanho = membro.tamanho.value_or(0);
+        saida_.origens.push_back({nomeDoMembro, arquivo.string(), std::move(membro), tamanho});
+      }
+    }
+  }
+
+ private:
+  // False when the folder was already walked (a link back to a folder above, say).
+  bool Primeira(const fs::path& pasta) {
+    struct stat dados {};
+    if (::stat(pasta.c_str(), &dados) != 0) return true;
+    return visitadas_.emplace(dados.st_dev, dados.st_ino).second;
+  }
+
+  void Entrada(const fs::path& caminho, const std::string& nome) {
+    std::error_code erro;
+    const fs::file_status status = fs::status(caminho, erro);
+    if (status.type() == fs::file_type::directory) {
+      Pasta(caminho, nome + "/");
+      return;
+    }
+    const bool xml = TemExtensao(nome, ".xml");
+    const bool zip = TemExtensao(nome, ".zip");
+    if (!xml && !zip) return;
+    if (status.type() != fs::file_type::regular) {
+      Ocorrer(TipoOcorrencia::ArquivoIlegivel, nome,
+              "não foi lido: é " + TipoDaEntrada(status.type()) + ", não um arquivo comum");
+      return;
+    }
+    if (zip) {
+      Zip(caminho, nome);
+      return;
+    }
+    const std::uintmax_t tamanho = fs::file_size(caminho, erro);
+    saida_.origens.push_back({nome, caminho.string(), std::nullopt, erro ? 0 : tamanho});
+  }
+
+  void Ocorrer(TipoOcorrencia tipo, const std::string& nome, std::string texto) {
+    saida_.ocorrencias.push_back(Ocorrencia{tipo, nome, {}, std::nullopt, std::move(texto)});
+  }
+
+  std::uint64_t limite_;
+  OrigensDaPasta& saida_;
+  std::set<std::pair<dev_t, ino_t>> visitadas_;
+};
+
+}  // namespace
+
+bool TemExtensao(std::string_view nome, std::string_view extensao) {
+  if (nome.size() < extensao.size()) return false;
+  const std::string_view fim = nome.substr(nome.size() - extensao.size());
+  return std::equal(fim.begin(), fim.end(), extensao.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
+OrigensDaPasta ListarOrigens(const fs::path& pasta, std::uint64_t limite) {
+  OrigensDaPasta saida;
+  Percurso percurso(limite, saida);
+  std::error_code erro;
+  if (fs::is_regular_file(pasta, erro) && TemExtensao(pasta.filename().string(), ".zip")) {
+    percurso.Zip(pasta, pasta.filename().string());
+  } else {
+    percurso.Pasta(pasta, "");
+  }
+  return saida;
+}
+
+}  // namespace ruz::engine
