@@ -572,13 +572,13 @@ void TForm1::btnFiltroPorCSVClick() {
 void TForm1::btnBackupConsClick() {
   const auto escolhido = dialogs_.SaveFile(this, QString(), FiltroDoTipo(QStringLiteral("xml")));
   if (!escolhido) return;
-  results::SalvarBackup(*cdsComparacao_, CaminhoDe(*escolhido));
+  results::SalvarBackup(*cdsComparacao_, complemento_, CaminhoDe(*escolhido));
 }
 
 void TForm1::btnCarrBackupClick() {
   const auto arquivo = dialogs_.OpenFile(this, QString(), FiltroDoTipo(QStringLiteral("xml")));
   if (!arquivo) return;
-  results::CarregarBackup(*cdsComparacao_, CaminhoDe(*arquivo));
+  results::CarregarBackup(*cdsComparacao_, complemento_, CaminhoDe(*arquivo));
 }
 
 }  // namespace ruz::app

@@ -10,6 +10,7 @@
 #include "results/erros.h"
 #include "results/exportacao_csv.h"
 #include "results/filtro_csv.h"
+#include "results/ocorrencias_csv.h"
 #include "table/tabelas.h"
 
 namespace ruz::cli {
@@ -38,6 +39,14 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
   switch (resultado.fim) {
     case engine::FimReconciliacao::Finalizado:
       mensagens << engine::kMsgFinalizado << "\n";
+      if (opcoes.modo == engine::ModoLeitura::Completa) {
+        const std::size_t quantidade = complemento.ocorrencias.size();
+        mensagens << "Ocorrências da leitura: " << quantidade;
+        if (quantidade > 0 && !opcoes.ocorrencias) {
+          mensagens << " (grave a lista com --ocorrencias ARQUIVO.csv)";
+        }
+        mensagens << "\n";
+      }
       return true;
     case engine::FimReconciliacao::Cancelado:
       mensagens << "Processamento cancelado: nenhum arquivo foi gravado.\n";
@@ -61,7 +70,7 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
 
   try {
     if (opcoes.carregarBackup) {
-      results::CarregarBackup(*cdsComparacao, *opcoes.carregarBackup);
+      results::CarregarBackup(*cdsComparacao, complemento, *opcoes.carregarBackup);
     } else if (!Processar(opcoes, formatos, *cdsComparacao, complemento, observador, cancelar,
                           mensagens)) {
       return kSaidaFalha;
@@ -79,9 +88,14 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
         results::EscreverCSV(*cdsComparacao, saida);
       });
     }
+    if (opcoes.ocorrencias) {
+      results::GravarComSeguranca(*opcoes.ocorrencias, [&](std::ostream& saida) {
+        results::EscreverOcorrenciasCSV(complemento, saida);
+      });
+    }
     if (opcoes.backup) {
-      results::GravarComSeguranca(*opcoes.backup, [&cdsComparacao](std::ostream& saida) {
-        results::EscreverPacoteXML(*cdsComparacao, saida);
+      results::GravarComSeguranca(*opcoes.backup, [&](std::ostream& saida) {
+        results::EscreverPacoteXML(*cdsComparacao, complemento, saida);
       });
     }
   } catch (const std::exception& erro) {

@@ -19,6 +19,7 @@ enum class Opcao {
   Csv,
   Backup,
   Filtro,
+  Ocorrencias,
   CarregarBackup,
   Localidade,
   Ajuda,
@@ -32,21 +33,14 @@ struct Definicao {
 
 const std::map<std::string_view, Definicao>& Definicoes() {
   static const std::map<std::string_view, Definicao> kDefinicoes{
-      {"--banco", {Opcao::Banco, true}},
-      {"--xml", {Opcao::Xml, true}},
-      {"--tipo", {Opcao::Tipo, true}},
-      {"--inicio", {Opcao::Inicio, true}},
-      {"--fim", {Opcao::Fim, true}},
-      {"--itens", {Opcao::Itens, false}},
-      {"--modo", {Opcao::Modo, true}},
-      {"--csv", {Opcao::Csv, true}},
-      {"--backup", {Opcao::Backup, true}},
-      {"--filtro", {Opcao::Filtro, true}},
-      {"--carregar-backup", {Opcao::CarregarBackup, true}},
-      {"--locale", {Opcao::Localidade, true}},
-      {"--help", {Opcao::Ajuda, false}},
-      {"-h", {Opcao::Ajuda, false}},
-      {"--version", {Opcao::Versao, false}},
+      {"--banco", {Opcao::Banco, true}},       {"--xml", {Opcao::Xml, true}},
+      {"--tipo", {Opcao::Tipo, true}},         {"--inicio", {Opcao::Inicio, true}},
+      {"--fim", {Opcao::Fim, true}},           {"--itens", {Opcao::Itens, false}},
+      {"--modo", {Opcao::Modo, true}},         {"--ocorrencias", {Opcao::Ocorrencias, true}},
+      {"--csv", {Opcao::Csv, true}},           {"--backup", {Opcao::Backup, true}},
+      {"--filtro", {Opcao::Filtro, true}},     {"--carregar-backup", {Opcao::CarregarBackup, true}},
+      {"--locale", {Opcao::Localidade, true}}, {"--help", {Opcao::Ajuda, false}},
+      {"-h", {Opcao::Ajuda, false}},           {"--version", {Opcao::Versao, false}},
   };
   return kDefinicoes;
 }
@@ -125,6 +119,7 @@ LinhaDeComando LerLinhaDeComando(const std::vector<std::string>& argumentos) {
   opcoes.csv = opcional(Opcao::Csv);
   opcoes.backup = opcional(Opcao::Backup);
   opcoes.filtro = opcional(Opcao::Filtro);
+  opcoes.ocorrencias = opcional(Opcao::Ocorrencias);
   opcoes.localidade = opcional(Opcao::Localidade);
   opcoes.carregarBackup = opcional(Opcao::CarregarBackup);
 

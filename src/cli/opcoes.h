@@ -16,9 +16,9 @@ inline constexpr const char* kUso =
     "Uso: ruziredazo-cli --banco BANCO --xml PASTA --tipo sat|nfce --inicio AAAA-MM-DD\n"
     "                    --fim AAAA-MM-DD [--itens] [--modo completo|classico]\n"
     "                    [--csv SAIDA.csv] [--backup SAIDA.xml] [--filtro NOTAS.csv]\n"
-    "                    [--locale NOME]\n"
+    "                    [--ocorrencias SAIDA.csv] [--locale NOME]\n"
     "       ruziredazo-cli --carregar-backup ENTRADA.xml [--csv SAIDA.csv] [--backup SAIDA.xml]\n"
-    "                    [--filtro NOTAS.csv] [--locale NOME]\n";
+    "                    [--filtro NOTAS.csv] [--ocorrencias SAIDA.csv] [--locale NOME]\n";
 
 inline constexpr const char* kAjuda =
     "Confere os XML fiscais de uma pasta com as vendas do banco de dados do caixa, como o botão\n"
@@ -42,6 +42,8 @@ inline constexpr const char* kAjuda =
     "  --csv SAIDA.csv          grava a comparação como \"Exportar para CSV\"\n"
     "  --backup SAIDA.xml       grava a comparação como \"Salvar Backup da Consulta\"\n"
     "  --filtro NOTAS.csv       marca as notas da lista, como \"Filtrar Notas pelo CSV\"\n"
+    "  --ocorrencias SAIDA.csv  grava as ocorrências da leitura completa (arquivos ilegíveis,\n"
+    "                           de outro tipo, de homologação, repetidos, eventos sem nota...)\n"
     "  --carregar-backup E.xml  abre um backup em vez de processar (sem banco nem pasta)\n"
     "  --locale NOME            formatos regionais (pt_BR, en_US...); padrão: os do sistema\n"
     "  --help                   mostra esta ajuda\n"
@@ -66,6 +68,7 @@ struct Opcoes {
   std::optional<std::string> filtro;
   std::optional<std::string> csv;
   std::optional<std::string> backup;
+  std::optional<std::string> ocorrencias;
   // The regional settings by name; none: the system's.
   std::optional<std::string> localidade;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/leitura_antecipada.h"
 #include "engine/leitura_completa.h"
@@ -29,8 +30,11 @@ class Consolidacao {
   Consolidacao(WorkingTable& cdsXML, table::ComplementoDaComparacao& complemento)
       : cdsXML_(cdsXML), complemento_(complemento) {}
 
-  void Acrescentar(LidoCompleto& lido) {
+  // What the document `arquivo` gave.
+  void Acrescentar(const std::string& arquivo, LidoCompleto& lido) {
+    arquivo_ = arquivo;
     for (Ocorrencia& ocorrencia : lido.ocorrencias) Ocorrer(std::move(ocorrencia));
+    for (std::string& chave : lido.chavesExcluidas) excluidas_.insert(std::move(chave));
     for (const DocumentoCompleto& documento : lido.documentos) Documento(documento);
     if (lido.inutilizacao) Inutilizacao(*lido.inutilizacao);
     for (CancelamentoDeChave& cancelamento : lido.cancelamentos) {
@@ -41,26 +45,23 @@ class Consolidacao {
     }
   }
 
-  // The file whose documents come next.
-  void Arquivo(const std::string& nome) { arquivo_ = nome; }
-
   // Cancellations go to every row of their key, wherever they were in the folder; then every
   // row takes its key's situation.
   void Concluir() {
     for (const auto& [cancelamento, arquivo] : cancelamentos_) {
-      Chave* chave = Encontrar(cancelamento.chave);
-      if (chave == nullptr) {
-        complemento_.ocorrencias.push_back(
-            Ocorrencia{TipoOcorrencia::SemDocumento, arquivo, cancelamento.chave, std::nullopt,
-                       "cancelamento de uma nota que nenhum XML da pasta traz"});
+      const std::vector<Chave*> chaves = Encontrar(cancelamento.chave);
+      if (chaves.empty()) {
+        if (!excluidas_.contains(cancelamento.chave)) {
+          Ocorrer({TipoOcorrencia::SemDocumento, arquivo, cancelamento.chave, std::nullopt,
+                   "cancelamento de uma nota que nenhum XML da pasta traz"});
+        }
         continue;
       }
-      chave->situacao = kSituacaoCancelada;
+      for (Chave* chave : chaves) chave->situacao = kSituacaoCancelada;
       if (!cancelamento.chaveSubstituta.empty()) {
-        complemento_.ocorrencias.push_back(
-            Ocorrencia{TipoOcorrencia::Substituicao, arquivo, cancelamento.chave, chave->numero,
-                       "NFC-e cancelada por substituição; a nota substituta é a de chave " +
-                           cancelamento.chaveSubstituta});
+        Ocorrer({TipoOcorrencia::Substituicao, arquivo, cancelamento.chave, chaves.front()->numero,
+                 "NFC-e cancelada por substituição; a nota substituta é a de chave " +
+                     cancelamento.chaveSubstituta});
       }
     }
     table::Field campoChave = cdsXML_.FieldAt(CamposXML::Chave);
@@ -82,18 +83,28 @@ class Consolidacao {
     bool comResposta = false;
   };
 
-  Chave* Encontrar(const std::string& chave) {
-    auto achada = chaves_.find(chave);
-    if (achada != chaves_.end()) return &achada->second;
-    const auto apelido = apelidos_.find(chave);
-    if (apelido == apelidos_.end()) return nullptr;
-    return &chaves_.at(apelido->second);
+  // The rows' keys that a key an event names stands for: itself, and those of the rows whose
+  // files write it.
+  std::vector<Chave*> Encontrar(const std::string& chave) {
+    std::vector<Chave*> chaves;
+    if (const auto achada = chaves_.find(chave); achada != chaves_.end()) {
+      chaves.push_back(&achada->second);
+    }
+    const auto [de, ate] = apelidos_.equal_range(chave);
+    for (auto apelido = de; apelido != ate; ++apelido) {
+      Chave* outra = &chaves_.at(apelido->second);
+      if (std::find(chaves.begin(), chaves.end(), outra) == chaves.end()) chaves.push_back(outra);
+    }
+    return chaves;
   }
 
   void Documento(const DocumentoCompleto& completo) {
     const DocumentoLido& documento = completo.documento;
     for (const std::string& escrita : completo.chavesEscritas) {
-      apelidos_.emplace(escrita, documento.chave);
+      const auto [de, ate] = apelidos_.equal_range(escrita);
+      const bool conhecido = std::any_of(
+          de, ate, [&documento](const auto& apelido) { return apelido.second == documento.chave; });
+      if (!conhecido) apelidos_.emplace(escrita, documento.chave);
     }
     const std::string situacao = documento.situacao.value_or("");
     if (const auto existente = chaves_.find(documento.chave); existente != chaves_.end()) {
@@ -138,8 +149,10 @@ class Consolidacao {
   table::ComplementoDaComparacao& complemento_;
   std::string arquivo_;
   std::unordered_map<std::string, Chave> chaves_;
-  // A key a file writes (its Id, its protocol's) -> the key of its row, when they differ.
-  std::unordered_map<std::string, std::string> apelidos_;
+  // A key a file writes (its Id, its protocol's) -> the keys of the rows of the files that
+  // write it, where they differ.
+  std::unordered_multimap<std::string, std::string> apelidos_;
+  std::unordered_set<std::string> excluidas_;
   // (series, number) -> (key, file) of the first document with them.
   std::map<std::pair<int, int>, std::pair<std::string, std::string>> numeros_;
   std::vector<std::pair<CancelamentoDeChave, std::string>> cancelamentos_;
@@ -179,8 +192,7 @@ ResultadoImportacao ImportarPastaCompleta(const std::filesystem::path& pasta, Ti
   for (std::size_t i = 0; i < leitura.Quantidade(); ++i) {
     if (cancelar.load()) return {FimImportacao::Cancelada, {}};
     LidoCompleto lido = leitura.Proximo();
-    consolidacao.Arquivo(origens[i].nome);
-    consolidacao.Acrescentar(lido);
+    consolidacao.Acrescentar(origens[i].nome, lido);
     observador.ProcessarEventos();
   }
   consolidacao.Concluir();

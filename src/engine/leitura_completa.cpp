@@ -82,7 +82,17 @@ void LerNFe(const std::string& bytes, bool incluirProdutos, fiscal::nfe::TNotasF
     DocumentoCompleto completo;
     completo.documento = DocumentoDaNFe(nfe, incluirProdutos);
     DocumentoLido& documento = completo.documento;
-    if (nfe.Ide.modelo != kModeloNFCe) {
+    for (const std::string& chave : {IdEscrito(nota.XMLOriginal), nfe.procNFe.chNFe}) {
+      if (!chave.empty() && chave != documento.chave) completo.chavesEscritas.push_back(chave);
+    }
+    const bool nfce = nfe.Ide.modelo == kModeloNFCe;
+    if (!nfce || nfe.Ide.tpAmb == fiscal::taHomologacao) {
+      leitura.lido.chavesExcluidas.push_back(documento.chave);
+      for (std::string& chave : completo.chavesEscritas) {
+        leitura.lido.chavesExcluidas.push_back(std::move(chave));
+      }
+    }
+    if (!nfce) {
       leitura.Ocorrer(
           TipoOcorrencia::OutroTipo,
           "NF-e de modelo " + Numero(nfe.Ide.modelo) + ": só as NFC-e (modelo 65) são conferidas",
@@ -107,9 +117,6 @@ void LerNFe(const std::string& bytes, bool incluirProdutos, fiscal::nfe::TNotasF
     completo.comResposta =
         documento.situacao != kSituacaoContingencia && documento.situacao != kSituacaoSemProtocolo;
     completo.serie = nfe.Ide.serie;
-    for (const std::string& chave : {IdEscrito(nota.XMLOriginal), nfe.procNFe.chNFe}) {
-      if (!chave.empty() && chave != documento.chave) completo.chavesEscritas.push_back(chave);
-    }
     leitura.lido.documentos.push_back(std::move(completo));
   }
 }
@@ -186,6 +193,7 @@ void LerCFe(TipoDocumento tipo, const std::string& bytes, fiscal::cfe::TCFe& cfe
   cfe.SetXMLString(texto);
   const DocumentoLido documento = DocumentoDoCFe(cfe);
   if (cfe.ide.tpAmb == fiscal::taHomologacao) {
+    leitura.lido.chavesExcluidas.push_back(documento.chave);
     leitura.Ocorrer(TipoOcorrencia::Homologacao,
                     std::string(tipo == TipoDocumento::CFeCanc ? "cancelamento de CF-e" : "CF-e") +
                         " emitido em homologação (ambiente de testes): não é uma venda",

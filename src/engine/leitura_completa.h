@@ -40,6 +40,9 @@ struct CancelamentoDeChave {
 struct LidoCompleto {
   // Usually one; a file may hold several NF-e.
   std::vector<DocumentoCompleto> documentos;
+  // The keys of documents read and left out (tests, another model), already reported: a
+  // cancellation of one of them is no news.
+  std::vector<std::string> chavesExcluidas;
   std::vector<CancelamentoDeChave> cancelamentos;
   std::optional<InutilizacaoLida> inutilizacao;
   std::optional<table::CupomDeCancelamento> cupomDeCancelamento;

@@ -110,6 +110,38 @@ void AppendValue(std::string& out, const Cell& cell, FieldType type) {
   }
 }
 
+// The findings and SAT cancellation receipts that accompany the table, after its rows; nothing
+// when there are none, so that a backup without them keeps the packet's own form.
+std::string ComplementoXML(const table::ComplementoDaComparacao& complemento) {
+  if (complemento.Vazio()) return {};
+  const auto atributo = [](std::string& out, std::string_view nome, const std::string& valor) {
+    out += " ";
+    out += nome;
+    out += "=\"";
+    AppendWideText(out, valor);
+    out += "\"";
+  };
+  std::string out = "<OCORRENCIAS>";
+  for (const table::Ocorrencia& ocorrencia : complemento.ocorrencias) {
+    out += "<OCORRENCIA";
+    atributo(out, "tipo", std::string(table::CodigoDoTipo(ocorrencia.tipo)));
+    atributo(out, "arquivo", ocorrencia.arquivo);
+    if (!ocorrencia.chave.empty()) atributo(out, "chave", ocorrencia.chave);
+    if (ocorrencia.numero) atributo(out, "numero", std::to_string(*ocorrencia.numero));
+    atributo(out, "texto", ocorrencia.texto);
+    out += "/>";
+  }
+  for (const table::CupomDeCancelamento& cupom : complemento.cuponsDeCancelamento) {
+    out += "<CUPOMCANCELAMENTO";
+    atributo(out, "chave", cupom.chave);
+    atributo(out, "chaveCancelada", cupom.chaveCancelada);
+    atributo(out, "numero", std::to_string(cupom.numero));
+    atributo(out, "serieSAT", std::to_string(cupom.serieSAT));
+    out += "/>";
+  }
+  return out + "</OCORRENCIAS>";
+}
+
 // --- Reading ------------------------------------------------------------------------------
 
 [[noreturn]] void FailPacket(const std::string& what) {
@@ -267,7 +299,33 @@ std::vector<table::ChangeLogEntry> ParseChangeLog(std::string_view text) {
   return log;
 }
 
-void ReadPacket(table::WorkingTable& tabela, std::string_view packet) {
+table::ComplementoDaComparacao ReadComplemento(const pugi::xml_node& ocorrencias, bool utf8) {
+  const auto texto = [utf8](const pugi::xml_node& node, const char* nome) {
+    return base::EncodeUtf8(Unescape(node.attribute(nome).value(), utf8));
+  };
+  const auto numero = [&texto](const pugi::xml_node& node, const char* nome) {
+    const auto valor = ParseNumber<int>(texto(node, nome));
+    if (!valor) FailPacket(std::string("o número de uma ocorrência (") + nome + ") não é válido");
+    return *valor;
+  };
+  table::ComplementoDaComparacao complemento;
+  for (const pugi::xml_node node : ocorrencias.children("OCORRENCIA")) {
+    const auto tipo = table::TipoDoCodigo(texto(node, "tipo"));
+    if (!tipo) FailPacket("uma ocorrência tem um tipo desconhecido");
+    table::Ocorrencia ocorrencia{*tipo, texto(node, "arquivo"), texto(node, "chave"), std::nullopt,
+                                 texto(node, "texto")};
+    if (node.attribute("numero")) ocorrencia.numero = numero(node, "numero");
+    complemento.ocorrencias.push_back(std::move(ocorrencia));
+  }
+  for (const pugi::xml_node node : ocorrencias.children("CUPOMCANCELAMENTO")) {
+    complemento.cuponsDeCancelamento.push_back({texto(node, "chave"), texto(node, "chaveCancelada"),
+                                                numero(node, "numero"), numero(node, "serieSAT")});
+  }
+  return complemento;
+}
+
+void ReadPacket(table::WorkingTable& tabela, table::ComplementoDaComparacao& complemento,
+                std::string_view packet) {
   if (packet.substr(0, 3) == "\xEF\xBB\xBF") packet.remove_prefix(3);
   if (packet.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     throw ConteudoError(
@@ -346,11 +404,13 @@ void ReadPacket(table::WorkingTable& tabela, std::string_view packet) {
   } catch (const table::TableError&) {
     FailPacket("o registro de alterações (CHANGE_LOG) não corresponde às linhas gravadas");
   }
+  complemento = ReadComplemento(root.child("OCORRENCIAS"), utf8);
 }
 
 }  // namespace
 
-void EscreverPacoteXML(const table::WorkingTable& tabela, std::ostream& saida) {
+void EscreverPacoteXML(const table::WorkingTable& tabela,
+                       const table::ComplementoDaComparacao& complemento, std::ostream& saida) {
   (void)tabela.RowCount();  // a closed table fails here with its own error
   const std::vector<FieldDef>& fields = tabela.Fields();
   std::string out =
@@ -392,30 +452,37 @@ void EscreverPacoteXML(const table::WorkingTable& tabela, std::ostream& saida) {
     out += "/>";
     saida << out;
   }
-  saida << "</ROWDATA></DATAPACKET>";
+  saida << "</ROWDATA>" << ComplementoXML(complemento) << "</DATAPACKET>";
 }
 
 std::optional<std::filesystem::path> SalvarBackup(const table::WorkingTable& tabela,
+                                                  const table::ComplementoDaComparacao& complemento,
                                                   const std::filesystem::path& escolhido) {
   const std::filesystem::path destino = NomeComExtensao(escolhido, "xml");
   if (!tabela.IsOpen()) return std::nullopt;
-  GravarComSeguranca(destino, [&](std::ostream& saida) { EscreverPacoteXML(tabela, saida); });
+  GravarComSeguranca(destino,
+                     [&](std::ostream& saida) { EscreverPacoteXML(tabela, complemento, saida); });
   return destino;
 }
 
-void LerPacoteXML(table::WorkingTable& tabela, std::string_view pacote) {
+void LerPacoteXML(table::WorkingTable& tabela, table::ComplementoDaComparacao& complemento,
+                  std::string_view pacote) {
   tabela.Close();
+  complemento = {};
   try {
-    ReadPacket(tabela, pacote);
+    ReadPacket(tabela, complemento, pacote);
   } catch (...) {
     tabela.Close();
+    complemento = {};
     throw;
   }
 }
 
-void CarregarBackup(table::WorkingTable& tabela, const std::filesystem::path& arquivo) {
+void CarregarBackup(table::WorkingTable& tabela, table::ComplementoDaComparacao& complemento,
+                    const std::filesystem::path& arquivo) {
   tabela.Close();
-  LerPacoteXML(tabela, LerArquivo(arquivo));
+  complemento = {};
+  LerPacoteXML(tabela, complemento, LerArquivo(arquivo));
 }
 
 }  // namespace ruz::results

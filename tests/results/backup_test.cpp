@@ -16,9 +16,10 @@ using C = table::CamposComparacao;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-std::string Packet(const table::WorkingTable& table) {
+std::string Packet(const table::WorkingTable& table,
+                   const table::ComplementoDaComparacao& complemento = {}) {
   std::ostringstream out;
-  EscreverPacoteXML(table, out);
+  EscreverPacoteXML(table, complemento, out);
   return out.str();
 }
 
@@ -35,6 +36,7 @@ std::string Params(const std::string& packet) {
 class BackupTest : public testing::TempFolder {
  protected:
   std::unique_ptr<table::WorkingTable> table_ = table::NovaTabelaComparacao();
+  table::ComplementoDaComparacao complemento_;
 };
 
 TEST_F(BackupTest, OneRowSavesExactlyAsTheFormatSays) {
@@ -45,7 +47,7 @@ TEST_F(BackupTest, OneRowSavesExactlyAsTheFormatSays) {
   table_->FieldAt(C::ValorXML).SetText("10,5");
   table_->FieldAt(C::DataXML).SetDateTime(base::DateTime::FromDate(2016, 3, 15));
   table_->Post();
-  const auto written = SalvarBackup(*table_, Path("consulta"));
+  const auto written = SalvarBackup(*table_, complemento_, Path("consulta"));
   ASSERT_TRUE(written);
   EXPECT_EQ(*written, Path("consulta.xml"));
   EXPECT_EQ(ReadBytes(*written), ReadBytes(testing::Fixture("uma_linha.xml")));
@@ -66,7 +68,7 @@ TEST_F(BackupTest, ARowMarkedByTheFilterKeepsItsFirstVersionAndGainsANewOne) {
             "</ROWDATA></DATAPACKET>");
 
   auto loaded = table::NovaTabelaComparacao();
-  LerPacoteXML(*loaded, packet);
+  LerPacoteXML(*loaded, complemento_, packet);
   ASSERT_EQ(loaded->RowCount(), 3u);
   EXPECT_EQ(loaded->TextAt(0, C::FiltroCSV), "");
   EXPECT_EQ(loaded->TextAt(1, C::NumeroNotaBanco), "1002");
@@ -95,9 +97,9 @@ TEST_F(BackupTest, SaveLoadSaveGivesTheSameBytes) {
   table_->Edit();
   table_->FieldAt(C::Codigo_Prod).Clear();
   table_->Post();
-  ASSERT_TRUE(SalvarBackup(*table_, Path("a.xml")));
-  CarregarBackup(*table_, Path("a.xml"));
-  ASSERT_TRUE(SalvarBackup(*table_, Path("b.bak")));
+  ASSERT_TRUE(SalvarBackup(*table_, complemento_, Path("a.xml")));
+  CarregarBackup(*table_, complemento_, Path("a.xml"));
+  ASSERT_TRUE(SalvarBackup(*table_, complemento_, Path("b.bak")));
   EXPECT_EQ(ReadBytes(Path("b.bak")), ReadBytes(Path("a.xml")));
   EXPECT_EQ(table_->TextAt(0, C::Chave), "Ação <x> & \"y\" 'z' \\ \t\r\n ☺ 😀");
   EXPECT_EQ(table_->TextAt(0, C::CST_CSOSN), "ç<&");
@@ -124,13 +126,13 @@ TEST_F(BackupTest, AnEmptyTableSavesNoRowsAndLoadsEmpty) {
   const std::string packet = Packet(*table_);
   EXPECT_EQ(Params(packet), "<PARAMS/>");
   EXPECT_EQ(RowData(packet), "<ROWDATA></ROWDATA></DATAPACKET>");
-  LerPacoteXML(*table_, packet);
+  LerPacoteXML(*table_, complemento_, packet);
   EXPECT_TRUE(table_->IsOpen());
   EXPECT_EQ(table_->RowCount(), 0u);
 }
 
 TEST_F(BackupTest, LoadsTheFormDeclaredAsUtf8AndWorksOutTotalProd) {
-  CarregarBackup(*table_, testing::Fixture("utf8_declarado.xml"));
+  CarregarBackup(*table_, complemento_, testing::Fixture("utf8_declarado.xml"));
   ASSERT_EQ(table_->RowCount(), 2u);
   EXPECT_EQ(table_->TextAt(0, C::Chave), "Ação ☺");
   EXPECT_EQ(table_->TextAt(0, C::CST_CSOSN), "ção");
@@ -142,7 +144,7 @@ TEST_F(BackupTest, LoadsTheFormDeclaredAsUtf8AndWorksOutTotalProd) {
 }
 
 TEST_F(BackupTest, SavingAClosedTableWritesNothing) {
-  EXPECT_FALSE(SalvarBackup(*table_, Path("nada")));
+  EXPECT_FALSE(SalvarBackup(*table_, complemento_, Path("nada")));
   EXPECT_TRUE(Entries().empty());
 }
 
@@ -179,7 +181,7 @@ TEST_F(BackupTest, RejectsWhatIsNotABackupOfTheComparisonTableAndLeavesTheTableC
   for (const auto& c : cases) {
     table_->Create();
     try {
-      LerPacoteXML(*table_, c.packet);
+      LerPacoteXML(*table_, complemento_, c.packet);
       ADD_FAILURE() << c.packet;
     } catch (const ConteudoError& error) {
       EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
@@ -190,7 +192,7 @@ TEST_F(BackupTest, RejectsWhatIsNotABackupOfTheComparisonTableAndLeavesTheTableC
 
 TEST_F(BackupTest, AFileThatCannotBeReadLeavesTheTableClosed) {
   table_->Create();
-  EXPECT_THROW(CarregarBackup(*table_, Path("nao-existe.xml")), ArquivoError);
+  EXPECT_THROW(CarregarBackup(*table_, complemento_, Path("nao-existe.xml")), ArquivoError);
   EXPECT_FALSE(table_->IsOpen());
 }
 
@@ -199,7 +201,7 @@ TEST_F(BackupTest, AFailedSaveKeepsTheEarlierBackup) {
   // The XML table has a time field, which the data packet cannot hold: the writing fails.
   auto xml = table::NovaTabelaXML();
   xml->Create();
-  EXPECT_THROW(SalvarBackup(*xml, Path("consulta.xml")), std::invalid_argument);
+  EXPECT_THROW(SalvarBackup(*xml, complemento_, Path("consulta.xml")), std::invalid_argument);
   EXPECT_EQ(ReadBytes(Path("consulta.xml")), "backup antigo");
   EXPECT_EQ(Entries(), std::vector<std::string>{"consulta.xml"});
 }
