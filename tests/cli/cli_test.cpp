@@ -228,7 +228,8 @@ TEST_F(Programa, ProcessaEGravaOCsvDaExportacao) {
   const Execucao execucao = Executar(
       Com(Processar(), {"--itens", "--csv", Saida("r.csv").string(), "--locale", "pt_BR"}));
   ASSERT_EQ(execucao.status, 0) << execucao.erros;
-  EXPECT_EQ(execucao.erros, "Finalizado!\n") << "no progress when stderr is not a terminal";
+  EXPECT_EQ(execucao.erros, "Finalizado!\nOcorrências da leitura: 0\n")
+      << "no progress when stderr is not a terminal";
 
   engine::EntradaReconciliacao entrada;
   entrada.tipo = engine::TipoXML::NFCe;
@@ -239,6 +240,7 @@ TEST_F(Programa, ProcessaEGravaOCsvDaExportacao) {
   entrada.dataFinal = loja_->fim;
   entrada.incluirProdutos = true;
   entrada.formatos = base::FormatSettings::BrazilianPortuguese();
+  entrada.modo = engine::ModoLeitura::Completa;
   const std::string csv = Ler(Saida("r.csv"));
   EXPECT_EQ(csv, CsvEsperado(entrada));
 
