@@ -14,8 +14,12 @@ namespace {
 constexpr const char* kUso =
     "Uso: ruziredazo-demo PASTA [--semente N] [--nfce N] [--vendas-nfce N] [--sat N]\n"
     "                       [--vendas-sat N] [--inicio AAAA-MM-DD] [--dias N] [--crt 1|3]\n"
+    "                       [--mes-real]\n"
     "Grava em PASTA uma loja de demonstração: o banco de dados loja.fdb e as pastas de XML\n"
-    "nfce/ e sat/. Os mesmos números dão sempre a mesma loja.\n";
+    "nfce/ e sat/. Os mesmos números dão sempre a mesma loja. Com --mes-real, as pastas vêm\n"
+    "como as de um mês de verdade: uma subpasta por dia, os últimos dias num arquivo ZIP,\n"
+    "cancelamentos por evento, uma nota denegada, uma em contingência, um arquivo repetido,\n"
+    "um arquivo quebrado e cupons SAT cancelados por cupom de cancelamento.\n";
 
 bool LerInteiro(std::string_view texto, long long& valor) {
   const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
@@ -58,6 +62,10 @@ int main(int argc, char** argv) {
     if (argumento == "--help" || argumento == "-h") {
       std::cout << kUso;
       return 0;
+    }
+    if (argumento == "--mes-real") {
+      parametros.mesReal = true;
+      continue;
     }
     if (!argumento.starts_with("--")) {
       if (!destino.empty()) return ErroDeUso("mais de uma pasta de destino");

@@ -84,7 +84,7 @@ class Importacao : public ::testing::Test {
     GravarArquivo(pasta_ / nome, conteudo);
   }
   void GravarNFCe(const demo::DocumentoDemo& documento, int crt = 1) {
-    Gravar(demo::NomeNFCeAutorizada(documento), demo::XmlNFCeAutorizada(Emitente(crt), documento));
+    Gravar(demo::NomeNFCeAutorizada(documento), demo::XmlNFCe(Emitente(crt), documento));
   }
   void GravarInutilizacao(int inicial, int final) {
     demo::InutilizacaoDemo faixa;
@@ -145,7 +145,7 @@ TEST_F(Importacao, SubpastaComNomeXmlFalhaComoArquivoIlegivel) {
 TEST_F(Importacao, NFCeLeSoOsNomesConhecidosComACaixaExata) {
   const demo::DocumentoDemo documento = NFCe(10, {Item(1, 500)});
   GravarNFCe(documento);
-  Gravar(documento.chave + "-procnfe.xml", demo::XmlNFCeAutorizada(Emitente(), NFCe(11, {})));
+  Gravar(documento.chave + "-procnfe.xml", demo::XmlNFCe(Emitente(), NFCe(11, {})));
   Gravar("outro.xml", "não é lido");
   // Cancellations are read by name only: a folder of that name is not read.
   fs::create_directories(pasta_ / "3524-procCancNFe.xml");
@@ -167,7 +167,7 @@ TEST_F(Importacao, ItensGeramUmaLinhaCadaComOsDadosDoProduto) {
       NFCe(10, {Item(1001, 250, "102"), Item(2002, 1000, "500"), Item(3003, 75)});
   documento.itens[1].desconto = Currency::FromUnits(500);
   documento.itens[1].outros = Currency::FromUnits(2500);
-  std::string xml = demo::XmlNFCeAutorizada(Emitente(), documento);
+  std::string xml = demo::XmlNFCe(Emitente(), documento);
   xml.replace(xml.find("<cProd>3003</cProd>"), 19, "<cProd>AB3</cProd>");
   Gravar(demo::NomeNFCeAutorizada(documento), xml);
 

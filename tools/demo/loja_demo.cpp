@@ -9,6 +9,7 @@
 
 #include "demo/aleatorio.h"
 #include "demo/xml_fiscal.h"
+#include "demo/zip_demo.h"
 #include "fiscal/chave.h"
 
 namespace ruz::demo {
@@ -58,6 +59,14 @@ constexpr std::array<Produto, 30> kCatalogo{{
 
 constexpr int kPrimeiroNumeroNFCe = 1001;
 constexpr int kPrimeiroNumeroSAT = 5001;
+
+// The odd documents of a real month, by their place among the documents with XML.
+constexpr int kCasoDenegado = 11;
+constexpr int kCasoContingencia = 13;
+constexpr int kCasoRepetido = 17;
+constexpr int kCasoQuebrado = 19;
+// Days from this one on are kept in the month's ZIP archive.
+constexpr int kPrimeiroDiaNoZip = 21;
 
 Emitente EmitentePadrao(int crt) {
   Emitente emitente;
@@ -138,7 +147,8 @@ std::string Zeros(std::int64_t valor, int largura) {
 std::string ChaveNFCe(const Emitente& emitente, const DocumentoDemo& documento) {
   std::string chave;
   if (!fiscal::GerarChave(chave, emitente.codigoUF, documento.codigoNumerico, kModeloNFCe,
-                          documento.serie, documento.numero, 1, documento.emissao, emitente.cnpj)) {
+                          documento.serie, documento.numero, documento.contingencia ? 9 : 1,
+                          documento.emissao, emitente.cnpj)) {
     throw std::logic_error("chave da NFC-e de demonstração não pôde ser composta");
   }
   return chave.substr(3);
@@ -255,6 +265,17 @@ void PlanejarTipo(LojaDemo& loja, const ParametrosDemo& parametros, int modelo, 
     for (const ItemDemo& item : documento.itens) documento.total = documento.total + item.Liquido();
 
     const int caso = unidade.indice;
+    const bool comXML = unidade.tipo == Tipo::ComXML;
+    if (parametros.mesReal && nfce && comXML) {
+      documento.cStat = caso == kCasoDenegado ? 302 : documento.cStat;
+      documento.arquivoRepetido = caso == kCasoRepetido;
+      documento.arquivoQuebrado = caso == kCasoQuebrado;
+      if (caso == kCasoContingencia) {
+        documento.cStat = 0;
+        documento.contingencia = true;
+        documento.chave = ChaveNFCe(emitente, documento);
+      }
+    }
     if (unidade.tipo == Tipo::SemXML) {
       documento.xmlNaPasta = false;
       VendaDemo venda = VendaDoDocumento(documento, aleatorio, emitente);
@@ -264,13 +285,35 @@ void PlanejarTipo(LojaDemo& loja, const ParametrosDemo& parametros, int modelo, 
       }
       loja.vendas.push_back(std::move(venda));
     } else if (caso % 40 != 3) {
-      documento.cancelado = nfce && caso % 45 == 9;
+      documento.cancelado = (nfce || parametros.mesReal) && caso % 45 == 9;
       VendaDemo venda = VendaDoDocumento(documento, aleatorio, emitente);
       if (caso % 50 == 5) venda.total = venda.total + Centavos(1);
       if (caso % 60 == 7) venda.chave.reset();
+      if (documento.cStat == 302) {
+        venda.situacaoVenda = 'C';
+        venda.statusFiscal = 'D';
+      }
+      if (documento.contingencia) {
+        venda.statusFiscal = 'O';
+        venda.dataEnvio.reset();
+      }
       loja.vendas.push_back(std::move(venda));
     }
     lista.push_back(std::move(documento));
+  }
+  if (nfce) return;
+  // A cancelled receipt has a cancellation receipt of its own, numbered after the period's.
+  for (std::size_t i = 0; i < lista.size(); ++i) {
+    if (!lista[i].cancelado) continue;
+    DocumentoDemo recibo;
+    recibo.modelo = modelo;
+    recibo.numero = numero++;
+    recibo.serie = emitente.numeroSerieSAT;
+    recibo.codigoNumerico = static_cast<int>(aleatorio.Entre(100'000, 999'999));
+    recibo.emissao = DateTime(lista[i].emissao.Days() + 300.0 / 86400);
+    recibo.chave = ChaveCFe(emitente, recibo);
+    recibo.total = lista[i].total;
+    loja.cancelamentosSAT.push_back({i, std::move(recibo)});
   }
 }
 
@@ -292,6 +335,51 @@ void GravarArquivo(const std::filesystem::path& arquivo, const std::string& cont
   if (!saida) throw std::runtime_error("Não foi possível gravar " + arquivo.string());
 }
 
+// Where a month's files go: all in the folder itself, or, for a real month, in a sub-folder
+// per day (the last days in the month's ZIP archive) and in named sub-folders.
+class PastaDoMes {
+ public:
+  PastaDoMes(std::filesystem::path pasta, bool mesReal)
+      : pasta_(std::move(pasta)), mesReal_(mesReal) {}
+
+  // A document of the day `emissao`.
+  void Gravar(DateTime emissao, const std::string& nome, const std::string& conteudo) {
+    if (!mesReal_) {
+      GravarArquivo(pasta_ / nome, conteudo);
+      return;
+    }
+    const auto p = emissao.Decode();
+    const std::string dia = Zeros(p.year, 4) + "-" + Zeros(p.month, 2) + "-" + Zeros(p.day, 2);
+    if (p.day < kPrimeiroDiaNoZip) {
+      GravarEm(dia, nome, conteudo);
+      return;
+    }
+    if (zip_.empty()) primeiroDia_ = dia;
+    ultimoDia_ = dia;
+    zip_.emplace_back(dia + "/" + nome, conteudo);
+  }
+
+  // A file of the named sub-folder (the folder itself, when the month is not a real one).
+  void GravarEm(const std::string& subpasta, const std::string& nome,
+                const std::string& conteudo) {
+    const std::filesystem::path destino = mesReal_ ? pasta_ / subpasta : pasta_;
+    std::filesystem::create_directories(destino);
+    GravarArquivo(destino / nome, conteudo);
+  }
+
+  void Concluir() {
+    if (zip_.empty()) return;
+    GravarZip(pasta_ / (primeiroDia_ + "_a_" + ultimoDia_ + ".zip"), zip_);
+  }
+
+ private:
+  std::filesystem::path pasta_;
+  bool mesReal_;
+  std::vector<MembroDemo> zip_;
+  std::string primeiroDia_;
+  std::string ultimoDia_;
+};
+
 }  // namespace
 
 LojaDemo PlanejarLoja(const ParametrosDemo& parametros) {
@@ -301,6 +389,7 @@ LojaDemo PlanejarLoja(const ParametrosDemo& parametros) {
   }
   LojaDemo loja;
   loja.emitente = EmitentePadrao(parametros.crt);
+  loja.mesReal = parametros.mesReal;
   loja.inicio = parametros.inicio.DatePart();
   loja.fim = DateTime(loja.inicio.Days() + parametros.dias - 1);
   Aleatorio aleatorio(parametros.semente);
@@ -316,23 +405,44 @@ void GravarPastasXML(const LojaDemo& loja, const std::filesystem::path& pastaNFC
                      const std::filesystem::path& pastaSAT) {
   std::filesystem::create_directories(pastaNFCe);
   std::filesystem::create_directories(pastaSAT);
+  PastaDoMes nfce(pastaNFCe, loja.mesReal);
   for (const DocumentoDemo& documento : loja.documentosNFCe) {
     if (!documento.xmlNaPasta) continue;
-    GravarArquivo(pastaNFCe / NomeNFCeAutorizada(documento),
-                  XmlNFCeAutorizada(loja.emitente, documento));
-    if (documento.cancelado) {
-      GravarArquivo(pastaNFCe / NomeCancelamentoNFCe(documento),
+    const std::string xml = XmlNFCe(loja.emitente, documento);
+    if (documento.arquivoQuebrado) {
+      nfce.Gravar(documento.emissao, NomeNFCeAutorizada(documento), xml.substr(0, xml.size() / 2));
+      continue;
+    }
+    nfce.Gravar(documento.emissao, NomeNFCeAutorizada(documento), xml);
+    if (documento.arquivoRepetido) {
+      nfce.GravarEm("Reenviados", NomeNFCeAutorizada(documento), xml);
+    }
+    if (!documento.cancelado) continue;
+    if (loja.mesReal) {
+      nfce.GravarEm("Cancelados", NomeEventoCancelamento(documento),
                     XmlCancelamentoNFCe(loja.emitente, documento));
+    } else {
+      nfce.Gravar(documento.emissao, NomeCancelamentoNFCe(documento),
+                  XmlCancelamentoNFCe(loja.emitente, documento));
     }
   }
   for (const InutilizacaoDemo& inutilizacao : loja.inutilizacoes) {
-    GravarArquivo(pastaNFCe / NomeInutilizacao(loja.emitente, inutilizacao),
+    nfce.GravarEm("Inutilizadas", NomeInutilizacao(loja.emitente, inutilizacao),
                   XmlInutilizacao(loja.emitente, inutilizacao));
   }
+  nfce.Concluir();
+
+  PastaDoMes sat(pastaSAT, loja.mesReal);
   for (const DocumentoDemo& documento : loja.documentosSAT) {
     if (!documento.xmlNaPasta) continue;
-    GravarArquivo(pastaSAT / NomeCFeSAT(documento), XmlCFeSAT(loja.emitente, documento));
+    sat.Gravar(documento.emissao, NomeCFeSAT(documento), XmlCFeSAT(loja.emitente, documento));
   }
+  for (const LojaDemo::CancelamentoSAT& cancelamento : loja.cancelamentosSAT) {
+    sat.GravarEm("Cancelados", NomeCancelamentoCFe(cancelamento.recibo),
+                 XmlCancelamentoCFe(loja.emitente, loja.documentosSAT[cancelamento.cancelado],
+                                    cancelamento.recibo));
+  }
+  sat.Concluir();
 }
 
 ArquivosDemo CriarLojaDemo(const LojaDemo& loja, const std::filesystem::path& destino) {

@@ -75,7 +75,24 @@ struct DocumentoDemo {
   std::vector<ItemDemo> itens;  // the lines the document carries (none cancelled)
   Currency total;
   bool xmlNaPasta = true;  // false: the store lost the file; only the sale remains
-  bool cancelado = false;  // an NFC-e cancelled after its authorisation (cancellation file)
+  bool cancelado = false;  // cancelled after its authorisation (event, or SAT cancellation)
+  // NFC-e: the authority's answer in the protocol (100 authorised, 302 denied, 101 cancelled);
+  // 0: no protocol yet.
+  int cStat = 100;
+  bool contingencia = false;  // NFC-e issued offline (emission kind 9)
+  bool homologacao = false;   // a test document (environment 2)
+  // How its file reached the folder (real month): also sent again in a second file, or cut
+  // in half by a failed copy.
+  bool arquivoRepetido = false;
+  bool arquivoQuebrado = false;
+};
+
+// A cancellation event of an NFC-e, as the authority answered it.
+struct EventoDemo {
+  int tipo = 110111;  // 110112: cancellation by substitution
+  int cStat = 135;    // the return's status: 135 registered, 573 rejected (duplicate)...
+  bool comRetorno = true;
+  std::string chaveSubstituta;  // 110112
 };
 
 // A voided range of NFC-e numbers.
@@ -107,11 +124,19 @@ struct VendaDemo {
 
 struct LojaDemo {
   Emitente emitente;
+  // The folders as a store hands a real month over (see ParametrosDemo::mesReal).
+  bool mesReal = false;
   DateTime inicio;  // first day of the period of the sales
   DateTime fim;     // last day
   std::vector<DocumentoDemo> documentosNFCe;
   std::vector<InutilizacaoDemo> inutilizacoes;
   std::vector<DocumentoDemo> documentosSAT;
+  // SAT cancellation receipts (real month): each cancels documentosSAT[cancelado].
+  struct CancelamentoSAT {
+    std::size_t cancelado = 0;
+    DocumentoDemo recibo;
+  };
+  std::vector<CancelamentoSAT> cancelamentosSAT;
   std::vector<VendaDemo> vendas;
 };
 
@@ -125,6 +150,11 @@ struct ParametrosDemo {
   DateTime inicio = DateTime::FromDate(2024, 3, 1);
   int dias = 31;
   int crt = 1;
+  // A real month's folders: documents in a sub-folder per day, the last ten days in one ZIP
+  // archive, cancellations as events in "Cancelados/", and the odd cases of a real month: one
+  // denied NFC-e, one in contingency without protocol, one document in two files, one broken
+  // file, and a SAT receipt cancelled by a cancellation receipt.
+  bool mesReal = false;
 };
 
 // The store that the parameters describe.
@@ -136,12 +166,15 @@ struct ParametrosDemo {
 // documents whose XML is missing from the folder (a fifth of them in contingency, not yet sent).
 // Each NFC-e store has a voided range of three numbers per 5000 documents (at least one), whose
 // first number has a voided sale. Documents carry 1 to 4 item lines; one sale in 7 also has a
-// line cancelled at the till.
+// line cancelled at the till. A real month (ParametrosDemo::mesReal) adds, in the same fixed
+// pattern, a denied NFC-e (document 11), one in contingency without protocol (13), one written
+// in two files (17), one broken file (19), and SAT receipts cancelled by a cancellation receipt
+// (one in 45, from the ninth) instead of being left without.
 LojaDemo PlanejarLoja(const ParametrosDemo& parametros);
 
 // Writes the XML files of the documents that have them: NFC-e authorised documents,
-// cancellations and voided ranges into `pastaNFCe`, CF-e SAT receipts into `pastaSAT`. The
-// folders are created when missing.
+// cancellations and voided ranges into `pastaNFCe`, CF-e SAT receipts (and, for a real month,
+// their cancellation receipts) into `pastaSAT`. The folders are created when missing.
 void GravarPastasXML(const LojaDemo& loja, const std::filesystem::path& pastaNFCe,
                      const std::filesystem::path& pastaSAT);
 

@@ -220,7 +220,21 @@ std::string ItemNFCe(const Emitente& emitente, const ItemDemo& item, int numero)
 
 }  // namespace
 
-std::string XmlNFCeAutorizada(const Emitente& emitente, const DocumentoDemo& documento) {
+// The authority's reason for a protocol's status.
+std::string MotivoDoProtocolo(int cStat) {
+  switch (cStat) {
+    case 100:
+      return "Autorizado o uso da NF-e";
+    case 101:
+      return "Cancelamento de NF-e homologado";
+    case 302:
+      return "Uso Denegado: Irregularidade fiscal do destinatario";
+    default:
+      return "Rejeicao";
+  }
+}
+
+std::string XmlNFCe(const Emitente& emitente, const DocumentoDemo& documento) {
   const std::string id = "NFe" + documento.chave;
   const Currency produtos = Somar(documento.itens, &ItemDemo::bruto);
   const Currency descontos = Somar(documento.itens, &ItemDemo::desconto);
@@ -236,8 +250,10 @@ std::string XmlNFCeAutorizada(const Emitente& emitente, const DocumentoDemo& doc
   Aleatorio qrcode(Hash(id));
   Aleatorio digestProtocolo(Hash(documento.protocolo));
 
+  const bool protocolo = documento.cStat != 0;
+  const std::string ambiente = documento.homologacao ? "2" : "1";
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-  xml += "<nfeProc xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"4.00\">";
+  if (protocolo) xml += "<nfeProc xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"4.00\">";
   xml += "<NFe xmlns=\"" + std::string(kNamespaceNFe) + "\">";
   xml += "<infNFe Id=\"" + id + "\" versao=\"4.00\">";
   xml += "<ide>" + Tag("cUF", Inteiro(emitente.codigoUF)) +
@@ -245,8 +261,9 @@ std::string XmlNFCeAutorizada(const Emitente& emitente, const DocumentoDemo& doc
          Tag("mod", "65") + Tag("serie", Inteiro(documento.serie)) +
          Tag("nNF", Inteiro(documento.numero)) + Tag("dhEmi", DataHoraComFuso(documento.emissao)) +
          Tag("tpNF", "1") + Tag("idDest", "1") + Tag("cMunFG", Inteiro(emitente.codigoMunicipio)) +
-         Tag("tpImp", "4") + Tag("tpEmis", "1") + Tag("cDV", documento.chave.substr(43)) +
-         Tag("tpAmb", "1") + Tag("finNFe", "1") + Tag("indFinal", "1") + Tag("indPres", "1") +
+         Tag("tpImp", "4") + Tag("tpEmis", documento.contingencia ? "9" : "1") +
+         Tag("cDV", documento.chave.substr(43)) + Tag("tpAmb", ambiente) + Tag("finNFe", "1") +
+         Tag("indFinal", "1") + Tag("indPres", "1") +
          Tag("procEmi", "0") + Tag("verProc", "Velmor PDV 7.4") + "</ide>";
   xml += "<emit>" + Tag("CNPJ", emitente.cnpj) + Tag("xNome", Texto(emitente.razaoSocial)) +
          Tag("xFant", Texto(emitente.fantasia)) + Endereco(emitente, false) +
@@ -276,17 +293,21 @@ std::string XmlNFCeAutorizada(const Emitente& emitente, const DocumentoDemo& doc
          Tag("urlChave", "https://www.nfce.fazenda.sp.gov.br/consulta") + "</infNFeSupl>";
   xml += Assinatura(id, emitente.cnpj);
   xml += "</NFe>";
-  xml += "<protNFe versao=\"4.00\"><infProt>" + Tag("tpAmb", "1") +
+  if (!protocolo) return xml;
+  xml += "<protNFe versao=\"4.00\"><infProt>" + Tag("tpAmb", ambiente) +
          Tag("verAplic", "SP_NFCE_PL_009_V400") + Tag("chNFe", documento.chave) +
          Tag("dhRecbto", DataHoraComFuso(DateTime(documento.emissao.Days() + 2.0 / 86400))) +
          Tag("nProt", documento.protocolo) + Tag("digVal", Base64(digestProtocolo, 20)) +
-         Tag("cStat", "100") + Tag("xMotivo", "Autorizado o uso da NF-e") + "</infProt></protNFe>";
+         Tag("cStat", Inteiro(documento.cStat)) +
+         Tag("xMotivo", MotivoDoProtocolo(documento.cStat)) + "</infProt></protNFe>";
   xml += "</nfeProc>";
   return xml;
 }
 
-std::string XmlCancelamentoNFCe(const Emitente& emitente, const DocumentoDemo& documento) {
-  const std::string id = "ID110111" + documento.chave + "01";
+std::string XmlCancelamentoNFCe(const Emitente& emitente, const DocumentoDemo& documento,
+                                const EventoDemo& evento) {
+  const std::string tipo = Inteiro(evento.tipo);
+  const std::string id = "ID" + tipo + documento.chave + "01";
   const DateTime quando(documento.emissao.Days() + 600.0 / 86400);
   const std::string protocolo = "1" + documento.protocolo.substr(1, 13) + "9";
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -294,19 +315,32 @@ std::string XmlCancelamentoNFCe(const Emitente& emitente, const DocumentoDemo& d
   xml += "<evento xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"1.00\">";
   xml += "<infEvento Id=\"" + id + "\">" + Tag("cOrgao", Inteiro(emitente.codigoUF)) +
          Tag("tpAmb", "1") + Tag("CNPJ", emitente.cnpj) + Tag("chNFe", documento.chave) +
-         Tag("dhEvento", DataHoraComFuso(quando)) + Tag("tpEvento", "110111") +
+         Tag("dhEvento", DataHoraComFuso(quando)) + Tag("tpEvento", tipo) +
          Tag("nSeqEvento", "1") + Tag("verEvento", "1.00") + "<detEvento versao=\"1.00\">" +
-         Tag("descEvento", "Cancelamento") + Tag("nProt", documento.protocolo) +
-         Tag("xJust", "Venda cancelada a pedido do cliente") + "</detEvento></infEvento>";
+         Tag("descEvento", evento.tipo == 110112 ? "Cancelamento por substituicao"
+                                                  : "Cancelamento") +
+         Tag("nProt", documento.protocolo) +
+         Tag("xJust", "Venda cancelada a pedido do cliente");
+  if (evento.tipo == 110112) {
+    xml += Tag("cOrgaoAutor", Inteiro(emitente.codigoUF)) + Tag("tpAutor", "1") +
+           Tag("verAplic", "Velmor PDV 7.4") + Tag("chNFeRef", evento.chaveSubstituta);
+  }
+  xml += "</detEvento></infEvento>";
   xml += Assinatura(id, emitente.cnpj);
   xml += "</evento>";
-  xml += "<retEvento versao=\"1.00\"><infEvento>" + Tag("tpAmb", "1") +
-         Tag("verAplic", "SP_EVENTOS_PL_100") + Tag("cOrgao", Inteiro(emitente.codigoUF)) +
-         Tag("cStat", "135") + Tag("xMotivo", "Evento registrado e vinculado a NF-e") +
-         Tag("chNFe", documento.chave) + Tag("tpEvento", "110111") +
-         Tag("xEvento", "Cancelamento registrado") + Tag("nSeqEvento", "1") +
-         Tag("dhRegEvento", DataHoraComFuso(DateTime(quando.Days() + 1.0 / 86400))) +
-         Tag("nProt", protocolo) + "</infEvento></retEvento>";
+  if (evento.comRetorno) {
+    const bool registrado = evento.cStat == 135;
+    xml += "<retEvento versao=\"1.00\"><infEvento>" + Tag("tpAmb", "1") +
+           Tag("verAplic", "SP_EVENTOS_PL_100") + Tag("cOrgao", Inteiro(emitente.codigoUF)) +
+           Tag("cStat", Inteiro(evento.cStat)) +
+           Tag("xMotivo", registrado ? "Evento registrado e vinculado a NF-e"
+                                     : "Rejeicao: Duplicidade de evento") +
+           Tag("chNFe", documento.chave) + Tag("tpEvento", tipo) +
+           Tag("xEvento", "Cancelamento registrado") + Tag("nSeqEvento", "1") +
+           Tag("dhRegEvento", DataHoraComFuso(DateTime(quando.Days() + 1.0 / 86400)));
+    if (registrado) xml += Tag("nProt", protocolo);
+    xml += "</infEvento></retEvento>";
+  }
   xml += "</procEventoNFe>";
   return xml;
 }
@@ -400,6 +434,32 @@ std::string XmlCFeSAT(const Emitente& emitente, const DocumentoDemo& documento) 
   return xml;
 }
 
+std::string XmlCancelamentoCFe(const Emitente& emitente, const DocumentoDemo& cancelado,
+                               const DocumentoDemo& cancelamento) {
+  const std::string id = "CFe" + cancelamento.chave;
+  const auto p = cancelamento.emissao.Decode();
+  const std::string data = Zeros(p.year, 4) + Zeros(p.month, 2) + Zeros(p.day, 2);
+  const std::string hora = Zeros(p.hour, 2) + Zeros(p.minute, 2) + Zeros(p.second, 2);
+  Aleatorio assinaturaAC(Hash(emitente.cnpjSoftwareHouse + emitente.cnpj + id));
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFeCanc>";
+  xml += "<infCFe Id=\"" + id + "\" chCanc=\"CFe" + cancelado.chave + "\" versao=\"0.08\">";
+  xml += Tag("dEmi", data) + Tag("hEmi", hora);
+  xml += "<ide>" + Tag("cUF", Inteiro(emitente.codigoUF)) +
+         Tag("cNF", Zeros(cancelamento.codigoNumerico, 6)) + Tag("mod", "59") +
+         Tag("nserieSAT", Zeros(cancelamento.serie, 9)) +
+         Tag("nCFe", Zeros(cancelamento.numero, 6)) + Tag("dEmi", data) + Tag("hEmi", hora) +
+         Tag("cDV", cancelamento.chave.substr(43)) + Tag("CNPJ", emitente.cnpjSoftwareHouse) +
+         Tag("signAC", Base64(assinaturaAC, 256)) + Tag("numeroCaixa", "001") + "</ide>";
+  xml += "<emit>" + Tag("CNPJ", emitente.cnpj) + Tag("xNome", Texto(emitente.razaoSocial)) +
+         Tag("xFant", Texto(emitente.fantasia)) + Endereco(emitente, true) +
+         Tag("IE", emitente.ie) + "</emit><dest/>";
+  xml += "<total>" + Tag("vCFe", Decimal(cancelado.total, 2)) + "</total>";
+  xml += "</infCFe>";
+  xml += Assinatura(id, emitente.cnpj);
+  xml += "</CFeCanc>";
+  return xml;
+}
+
 std::string NomeNFCeAutorizada(const DocumentoDemo& documento) {
   return documento.chave + "-procNFe.xml";
 }
@@ -408,12 +468,20 @@ std::string NomeCancelamentoNFCe(const DocumentoDemo& documento) {
   return documento.chave + "-procCancNFe.xml";
 }
 
+std::string NomeEventoCancelamento(const DocumentoDemo& documento) {
+  return "110111" + documento.chave + "01-procEventoNFe.xml";
+}
+
 std::string NomeInutilizacao(const Emitente& emitente, const InutilizacaoDemo& inutilizacao) {
   return IdInutilizacao(emitente, inutilizacao).substr(2) + "-procInutNFe.xml";
 }
 
 std::string NomeCFeSAT(const DocumentoDemo& documento) {
   return "AD" + documento.chave + ".xml";
+}
+
+std::string NomeCancelamentoCFe(const DocumentoDemo& cancelamento) {
+  return "ADC" + cancelamento.chave + ".xml";
 }
 
 }  // namespace ruz::demo
