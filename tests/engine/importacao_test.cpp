@@ -8,6 +8,7 @@
 #include "apoio_reconciliacao.h"
 #include "demo/loja_demo.h"
 #include "demo/xml_fiscal.h"
+#include "documentos_de_teste.h"
 #include "engine/leitura_entradas.h"
 #include "fiscal/chave.h"
 #include "table/tabelas.h"
@@ -22,59 +23,6 @@ using namespace teste;
 using base::Currency;
 using base::DateTime;
 using X = CamposXML;
-
-demo::Emitente Emitente(int crt = 1) {
-  demo::Emitente emitente;
-  emitente.cnpj = "20480551000196";
-  emitente.crt = crt;
-  emitente.numeroSerieSAT = 900000001;
-  return emitente;
-}
-
-demo::ItemDemo Item(int codigo, std::int64_t centavos, std::string csosn = "102") {
-  demo::ItemDemo item;
-  item.codigo = codigo;
-  item.descricao = "Produto " + std::to_string(codigo);
-  item.ncm = "19059090";
-  item.unidade = "UN";
-  item.cfop = "5102";
-  item.cst = "00";
-  item.csosn = std::move(csosn);
-  item.quantidade = Currency::FromUnits(10000);
-  item.precoUnitario = Currency::FromUnits(centavos * 100);
-  item.bruto = item.precoUnitario;
-  return item;
-}
-
-// An authorised NFC-e whose key is the one the loader works out from its fields.
-demo::DocumentoDemo NFCe(int numero, std::vector<demo::ItemDemo> itens) {
-  demo::DocumentoDemo documento;
-  documento.numero = numero;
-  documento.serie = 1;
-  documento.codigoNumerico = 12345678;
-  documento.emissao = DateTime::FromParts({2024, 3, 5, 10, 15, 30, 0});
-  documento.protocolo = "135240000000001";
-  documento.itens = std::move(itens);
-  for (const auto& item : documento.itens) documento.total = documento.total + item.Liquido();
-  std::string chave;
-  fiscal::GerarChave(chave, 35, documento.codigoNumerico, 65, 1, numero, 1, documento.emissao,
-                     Emitente().cnpj);
-  documento.chave = chave.substr(3);
-  return documento;
-}
-
-demo::DocumentoDemo CFe(int numero) {
-  demo::DocumentoDemo documento;
-  documento.modelo = demo::kModeloSAT;
-  documento.numero = numero;
-  documento.serie = 900000001;
-  documento.emissao = DateTime::FromParts({2024, 3, 5, 10, 15, 30, 0});
-  documento.chave = std::string("352403") + Emitente().cnpj + "59900000001" +
-                    std::string(6 - std::to_string(numero).size(), '0') + std::to_string(numero) +
-                    "1234561";
-  documento.total = Currency::FromUnits(123400);
-  return documento;
-}
 
 class Importacao : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@ namespace ruz::engine {
 
 using table::CamposComparacao;
 using table::FieldDef;
+using table::TipoOcorrencia;
 namespace {
 
 using namespace teste;
@@ -43,15 +44,27 @@ std::string Situacao(const demo::VendaDemo& venda) {
   if (v == 'C' && (s == 'T' || s == 'E')) return "Cancelada";
   if ((v == 'F' || v == 'A' || v == 'E') && s == 'O') return "Contingencia";
   if (v == 'C' && s == 'I') return "Inutilizada";
+  if (v == 'C' && s == 'D') return "Denegada";
   return std::string{v, s};
+}
+
+// The situation complete reading gives a document on the XML side.
+std::string SituacaoLida(const demo::DocumentoDemo& documento) {
+  if (documento.cancelado) return "Cancelada";
+  if (documento.cStat == 302) return "Denegada";
+  if (documento.contingencia) return "Contingencia";
+  return "Transmitida";
 }
 
 // The comparison rows the store must give, built from its documents and sales: the XML rows in
 // number order, each with the sale of its number, then the sales no XML row accounts for.
 class TabelaEsperada {
  public:
-  TabelaEsperada(const demo::LojaDemo& loja, TipoXML tipo, bool itens)
-      : loja_(loja), sat_(tipo == TipoXML::SAT), itens_(itens) {
+  TabelaEsperada(const demo::LojaDemo& loja, TipoXML tipo, bool itens, ModoLeitura modo)
+      : loja_(loja),
+        sat_(tipo == TipoXML::SAT),
+        itens_(itens),
+        completa_(modo == ModoLeitura::Completa) {
     for (const demo::VendaDemo& venda : loja.vendas) {
       if (venda.modelo == (sat_ ? demo::kModeloSAT : demo::kModeloNFCe)) vendas_.push_back(&venda);
     }
@@ -90,7 +103,7 @@ class TabelaEsperada {
     const auto& documentos = sat_ ? loja_.documentosSAT : loja_.documentosNFCe;
     const bool simples = loja_.emitente.crt == 1;
     for (const demo::DocumentoDemo& documento : documentos) {
-      if (!documento.xmlNaPasta) continue;
+      if (!documento.xmlNaPasta || documento.arquivoQuebrado) continue;
       Linha linha = Vazia();
       linha[C::Chave] = documento.chave;
       linha[C::ValorXML] = Dinheiro(documento.total);
@@ -98,9 +111,10 @@ class TabelaEsperada {
       linha[C::NumeroNotaXML] = std::to_string(documento.numero);
       linha[C::Codigo_Prod] = "0";
       linha[C::Total_Prod] = "0";
-      if (sat_) {
-        linha[C::SerieXML] = std::to_string(documento.serie);
-      } else {
+      if (sat_) linha[C::SerieXML] = std::to_string(documento.serie);
+      if (completa_) {
+        linha[C::SituacaoXML] = SituacaoLida(documento);
+      } else if (!sat_) {
         linha[C::SituacaoXML] = documento.cancelado ? "Cancelada" : "Transmitida";
       }
       if (!itens_ || sat_) {
@@ -192,6 +206,7 @@ class TabelaEsperada {
   const demo::LojaDemo& loja_;
   bool sat_;
   bool itens_;
+  bool completa_;
   std::vector<const demo::VendaDemo*> vendas_;
   std::vector<std::pair<int, Linha>> xml_;
   std::set<std::string> chaves_;
@@ -214,6 +229,8 @@ struct Caso {
   TipoXML tipo;
   bool itens;
   int crt;
+  ModoLeitura modo = ModoLeitura::Classica;
+  bool mesReal = false;  // the folders of a real month (read completely)
 };
 
 class ReconciliacaoDemo : public ::testing::TestWithParam<Caso> {
@@ -233,6 +250,7 @@ TEST_P(ReconciliacaoDemo, ComparacaoTrazOQueALojaGuarda) {
   parametros.documentosSAT = 41;
   parametros.vendasSAT = 47;
   parametros.crt = caso.crt;
+  parametros.mesReal = caso.mesReal;
   const demo::LojaDemo loja = demo::PlanejarLoja(parametros);
   const demo::ArquivosDemo arquivos = demo::CriarLojaDemo(loja, pasta_ / "loja");
 
@@ -245,6 +263,7 @@ TEST_P(ReconciliacaoDemo, ComparacaoTrazOQueALojaGuarda) {
   entrada.dataFinal = loja.fim;
   entrada.incluirProdutos = caso.itens;
   entrada.formatos = kFormatos;
+  entrada.modo = caso.modo;
 
   auto cdsXML = table::NovaTabelaXML();
   auto cdsComparacao = table::NovaTabelaComparacao();
@@ -257,7 +276,24 @@ TEST_P(ReconciliacaoDemo, ComparacaoTrazOQueALojaGuarda) {
   ASSERT_EQ(resultado.fim, FimReconciliacao::Finalizado) << resultado.mensagem;
   EXPECT_EQ(cdsXML->RowCount(), 0u);
   EXPECT_FALSE(cdsXML->UpdatesSuspended());
-  CompararTabelas(TabelaEsperada(loja, caso.tipo, caso.itens).Linhas(), Linhas(*cdsComparacao));
+  CompararTabelas(TabelaEsperada(loja, caso.tipo, caso.itens, caso.modo).Linhas(),
+                  Linhas(*cdsComparacao));
+
+  // A real month's odd files are findings; its SAT cancellation receipts are kept aside.
+  std::multiset<TipoOcorrencia> tipos;
+  for (const table::Ocorrencia& ocorrencia : complemento.ocorrencias) {
+    tipos.insert(ocorrencia.tipo);
+  }
+  using Tipos = std::multiset<TipoOcorrencia>;
+  const bool mesDeNFCe = caso.mesReal && caso.tipo == TipoXML::NFCe;
+  const Tipos esperados =
+      mesDeNFCe ? Tipos{TipoOcorrencia::ArquivoIlegivel, TipoOcorrencia::ChaveRepetida} : Tipos{};
+  EXPECT_EQ(tipos, esperados);
+  const bool mesDeSAT = caso.mesReal && caso.tipo == TipoXML::SAT;
+  EXPECT_EQ(complemento.cuponsDeCancelamento.size(), mesDeSAT ? loja.cancelamentosSAT.size() : 0);
+  if (mesDeSAT) {
+    EXPECT_FALSE(loja.cancelamentosSAT.empty());
+  }
 
   // The overlay showed the three phases in order, and the bar counted every XML row and sale.
   std::vector<std::string> mensagens;
@@ -269,17 +305,23 @@ TEST_P(ReconciliacaoDemo, ComparacaoTrazOQueALojaGuarda) {
   EXPECT_EQ(observador.registros.back(), "eventos");
 }
 
-INSTANTIATE_TEST_SUITE_P(TiposEItens, ReconciliacaoDemo,
-                         ::testing::Values(Caso{TipoXML::NFCe, false, 1},
-                                           Caso{TipoXML::NFCe, true, 1},
-                                           Caso{TipoXML::NFCe, true, 3},
-                                           Caso{TipoXML::SAT, false, 1},
-                                           Caso{TipoXML::SAT, true, 3}),
-                         [](const ::testing::TestParamInfo<Caso>& info) {
-                           return std::string(info.param.tipo == TipoXML::SAT ? "SAT" : "NFCe") +
-                                  (info.param.itens ? "ComItens" : "SemItens") + "Crt" +
-                                  std::to_string(info.param.crt);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    TiposEItens, ReconciliacaoDemo,
+    ::testing::Values(Caso{TipoXML::NFCe, false, 1}, Caso{TipoXML::NFCe, true, 1},
+                      Caso{TipoXML::NFCe, true, 3}, Caso{TipoXML::SAT, false, 1},
+                      Caso{TipoXML::SAT, true, 3},
+                      Caso{TipoXML::NFCe, false, 1, ModoLeitura::Completa},
+                      Caso{TipoXML::SAT, true, 3, ModoLeitura::Completa},
+                      Caso{TipoXML::NFCe, false, 1, ModoLeitura::Completa, true},
+                      Caso{TipoXML::NFCe, true, 3, ModoLeitura::Completa, true},
+                      Caso{TipoXML::SAT, false, 1, ModoLeitura::Completa, true}),
+    [](const ::testing::TestParamInfo<Caso>& info) {
+      const Caso& caso = info.param;
+      return std::string(caso.tipo == TipoXML::SAT ? "SAT" : "NFCe") +
+             (caso.itens ? "ComItens" : "SemItens") + "Crt" + std::to_string(caso.crt) +
+             (caso.modo == ModoLeitura::Completa ? "Completa" : "Classica") +
+             (caso.mesReal ? "MesReal" : "");
+    });
 
 }  // namespace
 }  // namespace ruz::engine

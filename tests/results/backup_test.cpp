@@ -143,6 +143,35 @@ TEST_F(BackupTest, LoadsTheFormDeclaredAsUtf8AndWorksOutTotalProd) {
   EXPECT_EQ(table_->VersionStatus(1), 0);
 }
 
+TEST_F(BackupTest, FindingsTravelWithTheBackupAfterItsRows) {
+  table_ = testing::Comparacao({{1001, 1001}});
+  const table::ComplementoDaComparacao complemento{
+      {{table::TipoOcorrencia::ChaveRepetida, "mês.zip!Março/a;b \"x\".xml",
+        "35240320480551000196650010000010011234567890", 1001, "já lida em <outro> & ☺"},
+       {table::TipoOcorrencia::ArquivoIlegivel, "quebrado.xml", "", std::nullopt,
+        "linha 1\r\nlinha 2"}},
+      {{"35240320480551000196599000123450050036612110",
+        "35240320480551000196599000123450050024612110", 5003, 900012345}}};
+  const std::string packet = Packet(*table_, complemento);
+  EXPECT_NE(packet.find("</ROWDATA><OCORRENCIAS><OCORRENCIA tipo=\"ChaveRepetida\""),
+            std::string::npos)
+      << packet;
+  EXPECT_TRUE(packet.ends_with("</OCORRENCIAS></DATAPACKET>"));
+
+  ASSERT_TRUE(SalvarBackup(*table_, complemento, Path("com.xml")));
+  auto loaded = table::NovaTabelaComparacao();
+  CarregarBackup(*loaded, complemento_, Path("com.xml"));
+  EXPECT_EQ(complemento_, complemento);
+  EXPECT_EQ(loaded->RowCount(), 1u);
+  EXPECT_EQ(Packet(*loaded, complemento_), packet);
+
+  // A backup without findings leaves none from the one loaded before.
+  ASSERT_TRUE(SalvarBackup(*table_, {}, Path("sem.xml")));
+  CarregarBackup(*loaded, complemento_, Path("sem.xml"));
+  EXPECT_TRUE(complemento_.Vazio());
+  EXPECT_EQ(ReadBytes(Path("sem.xml")).find("OCORRENCIAS"), std::string::npos);
+}
+
 TEST_F(BackupTest, SavingAClosedTableWritesNothing) {
   EXPECT_FALSE(SalvarBackup(*table_, complemento_, Path("nada")));
   EXPECT_TRUE(Entries().empty());

@@ -360,8 +360,7 @@ class PastaDoMes {
   }
 
   // A file of the named sub-folder (the folder itself, when the month is not a real one).
-  void GravarEm(const std::string& subpasta, const std::string& nome,
-                const std::string& conteudo) {
+  void GravarEm(const std::string& subpasta, const std::string& nome, const std::string& conteudo) {
     const std::filesystem::path destino = mesReal_ ? pasta_ / subpasta : pasta_;
     std::filesystem::create_directories(destino);
     GravarArquivo(destino / nome, conteudo);

@@ -263,8 +263,8 @@ std::string XmlNFCe(const Emitente& emitente, const DocumentoDemo& documento) {
          Tag("tpNF", "1") + Tag("idDest", "1") + Tag("cMunFG", Inteiro(emitente.codigoMunicipio)) +
          Tag("tpImp", "4") + Tag("tpEmis", documento.contingencia ? "9" : "1") +
          Tag("cDV", documento.chave.substr(43)) + Tag("tpAmb", ambiente) + Tag("finNFe", "1") +
-         Tag("indFinal", "1") + Tag("indPres", "1") +
-         Tag("procEmi", "0") + Tag("verProc", "Velmor PDV 7.4") + "</ide>";
+         Tag("indFinal", "1") + Tag("indPres", "1") + Tag("procEmi", "0") +
+         Tag("verProc", "Velmor PDV 7.4") + "</ide>";
   xml += "<emit>" + Tag("CNPJ", emitente.cnpj) + Tag("xNome", Texto(emitente.razaoSocial)) +
          Tag("xFant", Texto(emitente.fantasia)) + Endereco(emitente, false) +
          Tag("IE", emitente.ie) + Tag("CRT", Inteiro(emitente.crt)) + "</emit>";
@@ -313,14 +313,13 @@ std::string XmlCancelamentoNFCe(const Emitente& emitente, const DocumentoDemo& d
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   xml += "<procEventoNFe xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"1.00\">";
   xml += "<evento xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"1.00\">";
-  xml += "<infEvento Id=\"" + id + "\">" + Tag("cOrgao", Inteiro(emitente.codigoUF)) +
-         Tag("tpAmb", "1") + Tag("CNPJ", emitente.cnpj) + Tag("chNFe", documento.chave) +
-         Tag("dhEvento", DataHoraComFuso(quando)) + Tag("tpEvento", tipo) +
-         Tag("nSeqEvento", "1") + Tag("verEvento", "1.00") + "<detEvento versao=\"1.00\">" +
-         Tag("descEvento", evento.tipo == 110112 ? "Cancelamento por substituicao"
-                                                  : "Cancelamento") +
-         Tag("nProt", documento.protocolo) +
-         Tag("xJust", "Venda cancelada a pedido do cliente");
+  xml +=
+      "<infEvento Id=\"" + id + "\">" + Tag("cOrgao", Inteiro(emitente.codigoUF)) +
+      Tag("tpAmb", "1") + Tag("CNPJ", emitente.cnpj) + Tag("chNFe", documento.chave) +
+      Tag("dhEvento", DataHoraComFuso(quando)) + Tag("tpEvento", tipo) + Tag("nSeqEvento", "1") +
+      Tag("verEvento", "1.00") + "<detEvento versao=\"1.00\">" +
+      Tag("descEvento", evento.tipo == 110112 ? "Cancelamento por substituicao" : "Cancelamento") +
+      Tag("nProt", documento.protocolo) + Tag("xJust", "Venda cancelada a pedido do cliente");
   if (evento.tipo == 110112) {
     xml += Tag("cOrgaoAutor", Inteiro(emitente.codigoUF)) + Tag("tpAutor", "1") +
            Tag("verAplic", "Velmor PDV 7.4") + Tag("chNFeRef", evento.chaveSubstituta);

@@ -10,7 +10,7 @@ namespace ruz::demo {
 
 void GravarZip(const std::filesystem::path& arquivo, const std::vector<MembroDemo>& membros) {
   const std::unique_ptr<struct archive, int (*)(struct archive*)> zip(archive_write_new(),
-                                                                       archive_write_free);
+                                                                      archive_write_free);
   const auto falhar = [&zip, &arquivo]() {
     throw std::runtime_error("Não foi possível gravar " + arquivo.string() + ": " +
                              archive_error_string(zip.get()));
