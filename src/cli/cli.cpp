@@ -83,21 +83,24 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
         mensagens << results::kSemDadosParaFiltrar << "\n";
       }
     }
+    // The files are written together: all of them, or, when one fails, none.
+    results::GravacaoConjunta gravacao;
     if (opcoes.csv) {
-      results::GravarComSeguranca(*opcoes.csv, [&cdsComparacao](std::ostream& saida) {
+      gravacao.Acrescentar(*opcoes.csv, [&cdsComparacao](std::ostream& saida) {
         results::EscreverCSV(*cdsComparacao, saida);
       });
     }
     if (opcoes.ocorrencias) {
-      results::GravarComSeguranca(*opcoes.ocorrencias, [&](std::ostream& saida) {
+      gravacao.Acrescentar(*opcoes.ocorrencias, [&complemento](std::ostream& saida) {
         results::EscreverOcorrenciasCSV(complemento, saida);
       });
     }
     if (opcoes.backup) {
-      results::GravarComSeguranca(*opcoes.backup, [&](std::ostream& saida) {
+      gravacao.Acrescentar(*opcoes.backup, [&](std::ostream& saida) {
         results::EscreverPacoteXML(*cdsComparacao, complemento, saida);
       });
     }
+    gravacao.Concluir();
   } catch (const std::exception& erro) {
     mensagens << erro.what() << "\n";
     return kSaidaFalha;

@@ -1,9 +1,13 @@
 #include "results/arquivos.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstring>
+#include <charconv>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -13,17 +17,106 @@
 namespace ruz::results {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string Reason(int error) {
   return std::generic_category().message(error);
 }
 
-// A name beside the target that no other writer uses at the same time.
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::filesystem::path temporary = target;
-  temporary += ".tmp-" + std::to_string(stamp) + "-" + std::to_string(counter++);
-  return temporary;
+ArquivoError NaoGravou(const fs::path& destino, const std::string& motivo) {
+  return ArquivoError("Não foi possível gravar o arquivo " + destino.string() + ": " + motivo +
+                      ". Verifique se a pasta existe, se há espaço em disco e se você tem "
+                      "permissão para gravar nela.");
+}
+
+// The temporary files of a target are named "<name>.tmp-<process>-<n>".
+std::string PrefixoTemporario(const fs::path& alvo) {
+  return alvo.filename().string() + ".tmp-";
+}
+
+fs::path TemporarioAoLado(const fs::path& alvo) {
+  static std::atomic<unsigned> contador{0};
+  fs::path temporario = alvo;
+  temporario += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(contador++);
+  return temporario;
+}
+
+// Removes the temporary files an interrupted write of `alvo` left behind: those whose process
+// no longer runs.
+void RemoverSobras(const fs::path& alvo) {
+  const std::string prefixo = PrefixoTemporario(alvo);
+  const fs::path pasta = alvo.has_parent_path() ? alvo.parent_path() : fs::path(".");
+  std::error_code erro;
+  for (fs::directory_iterator entrada(pasta, erro), fim; !erro && entrada != fim;
+       entrada.increment(erro)) {
+    const std::string nome = entrada->path().filename().string();
+    if (!nome.starts_with(prefixo)) continue;
+    const std::string_view resto = std::string_view(nome).substr(prefixo.size());
+    pid_t processo = 0;
+    const auto [fimDoNumero, falha] =
+        std::from_chars(resto.data(), resto.data() + resto.size(), processo);
+    if (falha != std::errc() || fimDoNumero == resto.data() || *fimDoNumero != '-') continue;
+    if (processo > 0 && (::kill(processo, 0) == 0 || errno == EPERM)) continue;
+    std::error_code ignorado;
+    fs::remove(entrada->path(), ignorado);
+  }
+}
+
+// Where a target's content goes.
+struct Destino {
+  fs::path nome;        // as given, for messages
+  fs::path alvo;        // the regular file to replace (links followed)
+  bool direto = false;  // an existing device or pipe: written straight into
+};
+
+Destino Resolver(const fs::path& nome) {
+  struct stat dados {};
+  if (::stat(nome.c_str(), &dados) == 0 && !S_ISREG(dados.st_mode) && !S_ISDIR(dados.st_mode)) {
+    return {nome, nome, true};
+  }
+  std::error_code erro;
+  if (fs::is_symlink(nome, erro)) {
+    const fs::path real = fs::weakly_canonical(nome, erro);
+    if (!erro) return {nome, real, false};
+  }
+  return {nome, nome, false};
+}
+
+void EscreverDireto(const fs::path& nome, std::string_view conteudo) {
+  // A pipe nobody reads fails at once instead of waiting for a reader.
+  const int arquivo = ::open(nome.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (arquivo < 0) {
+    throw NaoGravou(nome, errno == ENXIO ? "ninguém está lendo o pipe" : Reason(errno));
+  }
+  ::fcntl(arquivo, F_SETFL, ::fcntl(arquivo, F_GETFL) & ~O_NONBLOCK);
+  while (!conteudo.empty()) {
+    const ssize_t escritos = ::write(arquivo, conteudo.data(), conteudo.size());
+    if (escritos < 0 && errno == EINTR) continue;
+    if (escritos <= 0) {
+      const int erro = errno;
+      ::close(arquivo);
+      throw NaoGravou(nome, Reason(erro));
+    }
+    conteudo.remove_prefix(static_cast<std::size_t>(escritos));
+  }
+  ::close(arquivo);
+}
+
+// Fills the temporary file of a regular target.
+void EscreverTemporario(const Destino& destino, const fs::path& temporario,
+                        const std::function<void(std::ostream&)>& escrever) {
+  std::ofstream out(temporario, std::ios::binary | std::ios::trunc);
+  if (!out) throw NaoGravou(destino.nome, Reason(errno));
+  escrever(out);
+  out.flush();
+  if (!out) throw NaoGravou(destino.nome, Reason(errno));
+  out.close();
+  if (!out) throw NaoGravou(destino.nome, Reason(errno));
+  // A replaced file keeps its permissions.
+  std::error_code ignorado;
+  if (fs::is_regular_file(destino.alvo, ignorado)) {
+    fs::permissions(temporario, fs::status(destino.alvo, ignorado).permissions(), ignorado);
+  }
 }
 
 }  // namespace
@@ -41,51 +134,94 @@ std::filesystem::path NomeComExtensao(const std::filesystem::path& nome,
   return comExtensao;
 }
 
-void GravarComSeguranca(const std::filesystem::path& destino,
-                        const std::function<void(std::ostream&)>& escrever) {
-  const std::filesystem::path temporary = TemporaryBeside(destino);
-  const auto cannotWrite = [&](const std::string& reason) {
-    return ArquivoError("Não foi possível gravar o arquivo " + destino.string() + ": " + reason +
-                        ". Verifique se a pasta existe, se há espaço em disco e se você tem "
-                        "permissão para gravar nela.");
-  };
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  if (!out) throw cannotWrite(Reason(errno));
-  std::error_code ignored;
-  try {
-    escrever(out);
-    out.flush();
-    if (!out) throw cannotWrite(Reason(errno));
-    out.close();
-    if (!out) throw cannotWrite(Reason(errno));
-    // A replaced file keeps its permissions.
-    if (std::filesystem::is_regular_file(destino, ignored)) {
-      std::filesystem::permissions(
-          temporary, std::filesystem::status(destino, ignored).permissions(), ignored);
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, destino, error);
-    if (error) throw cannotWrite(error.message());
-  } catch (...) {
-    out.close();
-    std::filesystem::remove(temporary, ignored);
-    throw;
-  }
+void GravacaoConjunta::Acrescentar(fs::path destino, std::function<void(std::ostream&)> escrever) {
+  arquivos_.emplace_back(std::move(destino), std::move(escrever));
 }
 
-std::string LerArquivo(const std::filesystem::path& caminho) {
+void GravacaoConjunta::Concluir() {
+  struct Pendente {
+    Destino destino;
+    fs::path temporario;   // regular targets
+    std::string conteudo;  // devices and pipes
+  };
+  std::vector<Pendente> pendentes;
+  const auto removerTemporarios = [&pendentes] {
+    std::error_code ignorado;
+    for (const Pendente& pendente : pendentes) {
+      if (!pendente.temporario.empty()) fs::remove(pendente.temporario, ignorado);
+    }
+  };
+  try {
+    for (const auto& [nome, escrever] : arquivos_) {
+      Pendente pendente{Resolver(nome), {}, {}};
+      if (pendente.destino.direto) {
+        std::ostringstream conteudo;
+        escrever(conteudo);
+        pendente.conteudo = std::move(conteudo).str();
+        pendentes.push_back(std::move(pendente));
+        continue;
+      }
+      RemoverSobras(pendente.destino.alvo);
+      pendente.temporario = TemporarioAoLado(pendente.destino.alvo);
+      pendentes.push_back(pendente);
+      EscreverTemporario(pendente.destino, pendente.temporario, escrever);
+    }
+    for (const Pendente& pendente : pendentes) {
+      if (pendente.destino.direto) EscreverDireto(pendente.destino.nome, pendente.conteudo);
+    }
+    for (Pendente& pendente : pendentes) {
+      if (pendente.destino.direto) continue;
+      std::error_code erro;
+      fs::rename(pendente.temporario, pendente.destino.alvo, erro);
+      if (erro) throw NaoGravou(pendente.destino.nome, erro.message());
+      pendente.temporario.clear();
+    }
+  } catch (...) {
+    removerTemporarios();
+    arquivos_.clear();
+    throw;
+  }
+  arquivos_.clear();
+}
+
+void GravarComSeguranca(const fs::path& destino,
+                        const std::function<void(std::ostream&)>& escrever) {
+  GravacaoConjunta gravacao;
+  gravacao.Acrescentar(destino, escrever);
+  gravacao.Concluir();
+}
+
+std::string LerArquivo(const fs::path& caminho) {
   const auto cannotRead = [&](const std::string& reason) {
     return ArquivoError("Não foi possível ler o arquivo " + caminho.string() + ": " + reason +
                         ". Verifique se o arquivo existe e se você tem permissão para lê-lo.");
   };
-  std::error_code error;
-  if (std::filesystem::is_directory(caminho, error)) throw cannotRead(Reason(EISDIR));
-  std::ifstream in(caminho, std::ios::binary);
-  if (!in) throw cannotRead(Reason(errno));
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw cannotRead(Reason(errno));
-  return std::move(content).str();
+  // Opened without waiting, so that a named pipe or a device never holds the program.
+  const int arquivo = ::open(caminho.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (arquivo < 0) throw cannotRead(Reason(errno));
+  std::string conteudo;
+  try {
+    struct stat dados {};
+    if (::fstat(arquivo, &dados) != 0) throw cannotRead(Reason(errno));
+    if (S_ISDIR(dados.st_mode)) throw cannotRead(Reason(EISDIR));
+    if (!S_ISREG(dados.st_mode)) throw cannotRead("não é um arquivo comum");
+    conteudo.resize(static_cast<std::size_t>(dados.st_size));
+    std::size_t lidos = 0;
+    for (;;) {
+      if (lidos == conteudo.size()) conteudo.resize(conteudo.size() + 64 * 1024);
+      const ssize_t n = ::read(arquivo, conteudo.data() + lidos, conteudo.size() - lidos);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw cannotRead(Reason(errno));
+      if (n == 0) break;
+      lidos += static_cast<std::size_t>(n);
+    }
+    conteudo.resize(lidos);
+  } catch (...) {
+    ::close(arquivo);
+    throw;
+  }
+  ::close(arquivo);
+  return conteudo;
 }
 
 }  // namespace ruz::results

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ruz::results {
 
@@ -16,10 +18,27 @@ bool TemExtensao(const std::filesystem::path& nome);
 // (NomeComExtensao("resultado", "csv") is "resultado.csv", "resultado.txt" stays).
 std::filesystem::path NomeComExtensao(const std::filesystem::path& nome, std::string_view extensao);
 
-// Writes a file so that it is never left half-written: `escrever` fills a temporary file in the
-// same folder, which replaces `destino` only once complete. When `escrever` or the file layer
-// fails, the temporary file is removed, a file already at `destino` is left as it was, and the
-// error passes on (file-layer failures as ArquivoError).
+// Writes files so that none is ever left half-written, and a set of them all or none: each
+// `escrever` fills a temporary file beside its target ("<name>.tmp-<process>-<n>"), and only
+// when every one is complete do they replace their targets, one after the other. When an
+// `escrever` or the file layer fails, the temporary files are removed, the files already at the
+// targets are left as they were, and the error passes on (file-layer failures as ArquivoError).
+//
+// A target that is a symbolic link is replaced at the file it points to; the link stays. A
+// target that exists and is not a regular file (a device, a named pipe, /dev/stdout) is never
+// replaced: its content is written straight into it, after every regular file is complete.
+// Temporary files that an interrupted write of the same target left behind (their process no
+// longer runs) are removed.
+class GravacaoConjunta {
+ public:
+  void Acrescentar(std::filesystem::path destino, std::function<void(std::ostream&)> escrever);
+  void Concluir();
+
+ private:
+  std::vector<std::pair<std::filesystem::path, std::function<void(std::ostream&)>>> arquivos_;
+};
+
+// One file written as GravacaoConjunta writes it.
 void GravarComSeguranca(const std::filesystem::path& destino,
                         const std::function<void(std::ostream&)>& escrever);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,11 +37,13 @@ class TempFolder : public ::testing::Test {
   void TearDown() override { pasta_.reset(); }
 
   std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
+  // The names in the folder, in name order.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
       names.push_back(entry.path().filename().string());
     }
+    std::sort(names.begin(), names.end());
     return names;
   }
 
