@@ -72,8 +72,7 @@ void LerNFe(const std::string& bytes, bool incluirProdutos, fiscal::nfe::TNotasF
   notas.Clear();
   notas.LoadFromString(bytes, true);
   if (notas.Count() == 0) {
-    leitura.Ocorrer(TipoOcorrencia::ArquivoIlegivel,
-                    "o arquivo não contém uma NF-e completa (falta o fechamento </NFe>)");
+    leitura.Ocorrer(TipoOcorrencia::ArquivoIlegivel, kSemNFe);
     return;
   }
   for (std::size_t i = 0; i < notas.Count(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "base/decimal_integer.h"
 #include "fiscal/cfe/fiscal_sat.h"
@@ -104,6 +105,7 @@ ConteudoEntrada LeitorDeEntradas::Ler(const std::string& nome) {
     fiscal::nfe::TNotasFiscais& notas = modelos_->FiscalNFe1.NotasFiscais;
     notas.Clear();
     notas.LoadFromFile(caminho, true);
+    if (notas.Count() == 0) throw std::runtime_error(kSemNFe);
     DocumentoLido documento = DocumentoDaNFe(notas.GetItem(0).NFe, incluirProdutos_);
     documento.situacao = kSituacaoTransmitida;
     return documento;

@@ -32,6 +32,12 @@ inline constexpr const char* kSituacaoDenegada = "Denegada";
 inline constexpr const char* kSituacaoContingencia = "Contingencia";
 inline constexpr const char* kSituacaoSemProtocolo = "Sem protocolo";
 
+// The reason a file named as an authorised NFC-e, or told to be one by its content, gives no
+// document.
+inline constexpr const char* kSemNFe =
+    "o arquivo não contém uma NF-e: não há nele um documento completo, de <NFe> a </NFe> "
+    "(arquivo vazio, cortado ou de outro tipo)";
+
 // One item line of an authorised NFC-e, as the XML table takes it.
 struct ItemLido {
   int codigo = 0;  // the product code when it is a decimal integer, otherwise 0

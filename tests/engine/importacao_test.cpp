@@ -90,6 +90,19 @@ TEST_F(Importacao, SubpastaComNomeXmlFalhaComoArquivoIlegivel) {
       << resultado.mensagem;
 }
 
+TEST_F(Importacao, ProcNFeSemNFeDizQueNaoHaNFe) {
+  const std::string completa = demo::XmlNFCe(Emitente(), NFCe(10, {Item(1, 100)}));
+  for (const std::string& conteudo :
+       {std::string(), std::string("lixo \x01\x02"), completa.substr(0, completa.size() / 2)}) {
+    Gravar("a-procNFe.xml", conteudo);
+    cdsXML_->Create();
+    const ResultadoImportacao resultado = Importar(TipoXML::NFCe);
+    EXPECT_EQ(resultado.fim, FimImportacao::Erro);
+    EXPECT_EQ(resultado.mensagem,
+              "Erro na importação: XML( a-procNFe.xml ) | Erro: " + std::string(kSemNFe));
+  }
+}
+
 TEST_F(Importacao, NFCeLeSoOsNomesConhecidosComACaixaExata) {
   const demo::DocumentoDemo documento = NFCe(10, {Item(1, 500)});
   GravarNFCe(documento);
