@@ -132,13 +132,24 @@ TEST_F(GradeTest, ShowsTheColumnsInDisplayOrderWithTheFieldNamesAndWidths) {
     cabecalhos << Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
   }
   EXPECT_EQ(cabecalhos, ordem);
+  // The design widths, widened where the heading with its sort arrow and filter button needs
+  // more room (they used to cut it).
+  FilterHeader* cabecalho = grade_.Header();
   const std::pair<const char*, int> larguras[] = {
       {"NumeroNotaBanco", 95}, {"ValorBanco", 81}, {"FiltroCSV", 49}, {"Desconto_Prod", 79}};
   for (const auto& [campo, largura] : larguras) {
-    EXPECT_EQ(grade_.Header()->sectionSize(Coluna(campo)), largura) << campo;
+    EXPECT_EQ(cabecalho->sectionSize(Coluna(campo)),
+              std::max(largura, cabecalho->WidthForHeading(Coluna(campo))))
+        << campo;
+  }
+  const QFontMetrics metricas(View()->font());
+  for (int c = 0; c < Model()->columnCount(); ++c) {
+    const int texto = metricas.horizontalAdvance(Model()->FieldName(c));
+    EXPECT_GE(cabecalho->WidthForHeading(c), texto + 2 * cabecalho->FilterButtonWidth());
+    EXPECT_GE(cabecalho->sectionSize(c), cabecalho->WidthForHeading(c))
+        << Model()->FieldName(c).toStdString();
   }
   // A column at the default width shows its whole heading; the key column its 44 digits.
-  const QFontMetrics metricas(View()->font());
   EXPECT_GT(grade_.Header()->sectionSize(Coluna("NotaOriginalBanco")),
             metricas.horizontalAdvance("NotaOriginalBanco"));
   EXPECT_GT(grade_.Header()->sectionSize(0), metricas.horizontalAdvance(QString(44, u'8')));
