@@ -212,7 +212,7 @@ std::optional<int> ComparacaoModel::FindRow(int column, const QString& text, int
   const int count = rowCount();
   if (text.isEmpty() || count == 0 || table_ == nullptr) return std::nullopt;
   const std::size_t field = FieldOfColumn(column);
-  const int first = std::clamp(start, 0, count - 1);
+  const int first = (start % count + count) % count;
   for (int i = 0; i < count; ++i) {
     const int row = (first + i) % count;
     const QString shown = DisplayText(column, table_->CellAt(PositionOfRow(row), field));
