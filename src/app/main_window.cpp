@@ -147,7 +147,8 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalSettings& settings,
 
   gridComparacao_ = new ComparacaoGrid(settings_, scale_, this);
   layout->Place(gridComparacao_, QRect(6, 150, 1036, 353), kAllSides);
-  layout->Place(pnlProgresso_, QRect(7, 265, 1034, 115), kAllSides);
+  // Over the grid, tall enough to hold the cancel button when the window is at its minimum.
+  layout->Place(pnlProgresso_, QRect(7, 260, 1034, 125), kAllSides);
   pnlProgresso_->raise();
   gridComparacao_->SetTable(cdsComparacao_.get());
 
@@ -269,7 +270,7 @@ void TForm1::MontarProgresso() {
   pnlProgresso_->setObjectName(QStringLiteral("pnlProgresso"));
   pnlProgresso_->setFrameShape(QFrame::NoFrame);
   pnlProgresso_->setAutoFillBackground(true);
-  auto* painel = new AnchorLayout(pnlProgresso_, QSize(1034, 115), &scale_);
+  auto* painel = new AnchorLayout(pnlProgresso_, QSize(1034, 125), &scale_);
   layouts_ << painel;
 
   lbMsgProg_ = NewLabel(QStringLiteral("lbMsgProg"), QStringLiteral("Aguarde, em processamento..."),
