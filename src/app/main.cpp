@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
   Aplicacao app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ruziredazo de XML"));
   QApplication::setApplicationVersion(QStringLiteral(RUZ_VERSION));
+  // The installed menu entry: the desktop shows its icon for the window.
+  QGuiApplication::setDesktopFileName(QStringLiteral("br.ruziredazo.ruziredazo"));
   ruz::app::InstalarIdioma(app);
 
   QCommandLineParser parser;
