@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
+#include <QSize>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <exception>
 #include <iostream>
@@ -66,6 +68,17 @@ void ListarControles(const QWidget& controle, int nivel, std::ostream& saida) {
   }
 }
 
+// "1366x768" as a size; "minimo" as an empty one (the window's minimum).
+std::optional<QSize> TamanhoPedido(const QString& texto) {
+  if (texto == QStringLiteral("minimo")) return QSize();
+  const QStringList partes = texto.split(u'x');
+  bool largura = false;
+  bool altura = false;
+  const QSize tamanho(partes.value(0).toInt(&largura), partes.value(1).toInt(&altura));
+  if (partes.size() != 2 || !largura || !altura || tamanho.isEmpty()) return std::nullopt;
+  return tamanho;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,13 +107,27 @@ int main(int argc, char** argv) {
       QStringLiteral("listar-controles"),
       QStringLiteral("Lista os controles da janela (nome, tipo e se aparecem), um por linha, e "
                      "sai sem mostrá-la: serve para conferir uma instalação."));
+  const QCommandLineOption sizeOption(
+      QStringLiteral("tamanho"),
+      QStringLiteral("Com --demo: o tamanho da janela, LARGURAxALTURA (1366x768) ou \"minimo\"."),
+      QStringLiteral("tamanho"));
   parser.addOption(demoOption);
   parser.addOption(captureOption);
+  parser.addOption(sizeOption);
   parser.addOption(listOption);
   parser.process(app);
-  if (parser.isSet(captureOption) && !parser.isSet(demoOption)) {
-    std::cerr << "A opção --captura só vale junto com --demo.\n";
+  if ((parser.isSet(captureOption) || parser.isSet(sizeOption)) && !parser.isSet(demoOption)) {
+    std::cerr << "As opções --captura e --tamanho só valem junto com --demo.\n";
     return 2;
+  }
+  std::optional<QSize> tamanho;
+  if (parser.isSet(sizeOption)) {
+    tamanho = TamanhoPedido(parser.value(sizeOption));
+    if (!tamanho) {
+      std::cerr << "Tamanho inválido em --tamanho: use LARGURAxALTURA (por exemplo 1366x768) ou "
+                   "minimo.\n";
+      return 2;
+    }
   }
 
   ruz::app::RegisterTahoma();
@@ -144,6 +171,7 @@ int main(int argc, char** argv) {
   }
 
   form.show();
+  if (tamanho) form.resize(tamanho->isEmpty() ? form.minimumSize() : *tamanho);
   if (capturar) ruz::app::CapturarDemo(form, automaticas, parser.value(captureOption));
   return app.exec();
 }

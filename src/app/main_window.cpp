@@ -209,9 +209,10 @@ void TForm1::MontarFaixaSuperior(QWidget* pnlFiltros) {
   grupo->Place(GroupBox1_, QRect(415, 7, 241, 76));
   auto* periodo = new AnchorLayout(GroupBox1_, QSize(241, 76), &scale_);
   layouts_ << periodo;
+  // Always on and never enabled: no Alt+letter.
   chkTrabDataBD_ =
       NewCheckBox(QStringLiteral("chkTrabDataBD"),
-                  QStringLiteral("&Trabalhar por período (Banco de dados)"), true, GroupBox1_);
+                  QStringLiteral("Trabalhar por período (Banco de dados)"), true, GroupBox1_);
   chkTrabDataBD_->setEnabled(false);
   periodo->Place(chkTrabDataBD_, QRect(13, 11, 209, 17));
   QLabel* inicial = NewLabel(QStringLiteral("Label1"), QStringLiteral("&Inicial"), GroupBox1_);
