@@ -189,6 +189,9 @@ void ComparacaoGrid::SetTable(table::WorkingTable* table) {
 }
 
 void ComparacaoGrid::OpenColumnFilter(int column) {
+  // Asked from the keyboard, the column may lie out of sight: it comes into view first.
+  const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : view_->rowAt(0);
+  if (row >= 0) view_->scrollTo(model_->index(row, column));
   auto* popup = new ColumnFilterPopup(model_, column, this);
   const QRect section(header_->mapToGlobal(QPoint(header_->sectionViewportPosition(column), 0)),
                       QSize(header_->sectionSize(column), header_->height()));

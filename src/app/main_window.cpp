@@ -396,7 +396,7 @@ void TForm1::LigarAtalhos() {
   actRestaurarPadroes_->setObjectName(QStringLiteral("actRestaurarPadroes"));
   connect(actRestaurarPadroes_, &QAction::triggered, this,
           [this] { Protegido([this] { RestaurarPadroes(); }); });
-  auto* pnlFiltros = findChild<QWidget*>(QStringLiteral("pnlFiltros"));
+  QWidget* pnlFiltros = grpProcessar_->parentWidget();
   pnlFiltros->addActions({ajuda, actRestaurarPadroes_});
   pnlFiltros->setContextMenuPolicy(Qt::ActionsContextMenu);
 }

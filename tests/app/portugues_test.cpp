@@ -144,6 +144,13 @@ TEST_F(PortuguesTest, TheFileDialogsSpeakPortugueseAndShowDatesInTheRegionalForm
     EXPECT_TRUE(textos.contains(QStringLiteral("Pasta"))) << "o tipo de uma pasta";
     EXPECT_TRUE(textos.contains(QStringLiteral("Cancelar")));
     EXPECT_TRUE(textos.contains(dataDaPasta)) << dataDaPasta.toStdString();
+    if (dialogo->fileMode() == QFileDialog::ExistingFile) {
+      // The list in the regional format still chooses the file typed.
+      Controle<QLineEdit>(*dialogo, "fileNameEdit")->setText("notas.csv");
+      static_cast<QDialog&>(*dialogo).accept();
+      ASSERT_EQ(dialogo->selectedFiles().size(), 1);
+      EXPECT_EQ(dialogo->selectedFiles()[0], pasta + "/notas.csv");
+    }
     dialogo->close();
   }
 }
