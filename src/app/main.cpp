@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/regional_settings.h"
 #include "base/processing_log.h"
+#include "regional/mensagens_do_sistema.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class Aplicacao final : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-      Mostrar(QString::fromStdString(error.what()));
+      Mostrar(QString::fromStdString(ruz::regional::MensagemEmPortugues(error.what())));
     } catch (...) {
       Mostrar(
           QStringLiteral("Erro inesperado. Tente de novo; se o erro voltar, reinicie o "

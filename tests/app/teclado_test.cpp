@@ -103,6 +103,27 @@ TEST_F(TecladoTest, EveryButtonAndFieldLabelHasAnAltLetterOfItsOwn) {
   EXPECT_EQ(letras.size(), 17u);
 }
 
+// Tab goes through the controls in the window's order of old, the complete-reading box after the
+// items box and the grid's search field before the grid.
+TEST_F(TecladoTest, TabGoesThroughTheControlsInOrder) {
+  const auto nomeado = [](QWidget* w) {
+    while (w != nullptr && (w->objectName().isEmpty() || w->objectName().startsWith("qt_")))
+      w = w->parentWidget();
+    return w != nullptr ? w->objectName() : QString();
+  };
+  Controle<QWidget>(form_, "rgTipo_0")->setFocus(Qt::TabFocusReason);
+  QStringList ordem{nomeado(QApplication::focusWidget())};
+  // Round once; a date field takes one Tab for each of its day, month and year.
+  for (int i = 0; i < 30 && (ordem.size() == 1 || ordem.back() != ordem.front()); ++i) {
+    Tecla(Qt::Key_Tab);
+    const QString focado = nomeado(QApplication::focusWidget());
+    if (focado != ordem.back()) ordem << focado;
+  }
+  EXPECT_EQ(ordem, QStringList({"rgTipo_0", "edtPathXML", "dedDataInicial", "dedDataFinal",
+                                "chkInclProd", "chkLeituraCompleta", "btnProcessar",
+                                "btnCarrBackup", "gridProcura", "gridComparacaoView", "rgTipo_0"}));
+}
+
 TEST_F(TecladoTest, AnAltLetterActsOnItsControl) {
   const auto focado = [](const char* nome) {
     return [nome](TForm1& form) { return Controle<QWidget>(form, nome)->hasFocus(); };
