@@ -78,7 +78,9 @@ TEST_F(ConfiguracoesTest, TheFirstStartShowsTheDefaults) {
 }
 
 TEST_F(ConfiguracoesTest, RemembersTheChoicesTheSizeAndTheColumnWidthsButNotThePeriod) {
-  const Escolhas escolhidas{1, Texto(pasta_ / "loja.fdb"), Texto(pasta_.Caminho()), true, false};
+  // A database on the store's server, as the point-of-sale system names it.
+  const Escolhas escolhidas{1, QString::fromUtf8("servidor:C:\\Lojas\\São João; 2\\Velmor.fdb"),
+                            Texto(pasta_.Caminho()), true, false};
   {
     const auto form = Abrir();
     form->PrepararConsulta(engine::TipoXML::NFCe, escolhidas.banco, escolhidas.pastaXML,
