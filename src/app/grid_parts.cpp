@@ -201,11 +201,16 @@ QFont GridFooter::SummaryFont(std::size_t summary) const {
   const QString text = model_->SummaryText(summary);
   const int room = TextWidthInCell(
       view_->horizontalHeader()->sectionSize(ComparacaoModel::ColumnOfSummary(summary)));
-  qreal size = shown.pointSizeF();
   // Smaller by steps of a tenth until the whole number fits; a tiny text is still whole.
+  const bool inPixels = shown.pointSizeF() <= 0;
+  qreal size = inPixels ? shown.pixelSize() : shown.pointSizeF();
   while (QFontMetrics(shown).horizontalAdvance(text) > room && size > 1) {
     size = std::max<qreal>(1, size * 0.9);
-    shown.setPointSizeF(size);
+    if (inPixels) {
+      shown.setPixelSize(int(size));
+    } else {
+      shown.setPointSizeF(size);
+    }
   }
   return shown;
 }
