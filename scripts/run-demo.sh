@@ -5,24 +5,26 @@
 #   scripts/run-demo.sh OPTIONS...      ruziredazo-cli on a real store, e.g.
 #     scripts/run-demo.sh --banco /dados/loja.fdb --xml /dados/xml --tipo nfce \
 #       --inicio 2024-03-01 --fim 2024-03-31 --csv resultado.csv
+# Relative paths in the options (and in RUZ_DEMO_DIR) count from the folder the script is run
+# in, as with any command; the project's own files are found from the script's folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh
+projeto="$(cd "$(dirname "$0")/.." && pwd)"
+"$projeto/scripts/setup.sh"
+"$projeto/scripts/build.sh"
 
 if (($#)); then
-  exec build/src/cli/ruziredazo-cli "$@"
+  exec "$projeto/build/src/cli/ruziredazo-cli" "$@"
 fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/src/app/ruziredazo --demo
+  exec "$projeto/build/src/app/ruziredazo" --demo
 fi
 echo "Sem tela gráfica (DISPLAY não definido): a janela não pode ser aberta;" \
   "rodando a demonstração pela linha de comando." >&2
 
-demo="${RUZ_DEMO_DIR:-$PWD/build/demo}"
+demo="${RUZ_DEMO_DIR:-$projeto/build/demo}"
 echo "Gerando a loja de demonstração em $demo ..."
-build/tools/ruziredazo-demo "$demo" --inicio 2024-03-01 --dias 31 >/dev/null
+"$projeto/build/tools/ruziredazo-demo" "$demo" --inicio 2024-03-01 --dias 31 >/dev/null
 
 # Rows of the CSV export: "*" and the key share the first cell; field 13 is NumeroNotaXML,
 # 15 ExistemAmbos and 16 ValoresIguais.
@@ -42,8 +44,8 @@ resumo() {
 
 for tipo in nfce sat; do
   csv="$demo/resultado-$tipo.csv"
-  build/src/cli/ruziredazo-cli --banco "$demo/loja.fdb" --xml "$demo/$tipo" --tipo "$tipo" \
-    --inicio 2024-03-01 --fim 2024-03-31 --csv "$csv" --locale pt_BR
+  "$projeto/build/src/cli/ruziredazo-cli" --banco "$demo/loja.fdb" --xml "$demo/$tipo" \
+    --tipo "$tipo" --inicio 2024-03-01 --fim 2024-03-31 --csv "$csv" --locale pt_BR
   echo "Resultado ($tipo): $csv"
   resumo "$csv"
 done

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libpugixml-dev
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   xvfb xauth fonts-wine fonts-dejavu-core qt6-translations-l10n
+  dpkg-dev file desktop-file-utils appstream lintian man-db
 )
 
 missing=()

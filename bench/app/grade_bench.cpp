@@ -159,6 +159,22 @@ void BM_SearchAsYouType(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAsYouType)->Unit(benchmark::kMillisecond);
 
+// The search field on text no row holds: every row of the column read once, the worst case of
+// a keystroke. On the money column, whose text is the slowest to make.
+void BM_SearchFieldWithoutMatch(benchmark::State& state, const char* campo) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  const app::ComparacaoModel& model = *a.grade.Model();
+  const int coluna = Coluna(model, campo);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(model.FindRow(coluna, QStringLiteral("nenhuma"), 0));
+  }
+}
+BENCHMARK_CAPTURE(BM_SearchFieldWithoutMatch, NumeroNotaXML, "NumeroNotaXML")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFieldWithoutMatch, ValorXML, "ValorXML")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFieldWithoutMatch, Chave, "Chave")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,6 +1,8 @@
 #include "app/comparacao_grid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,6 +37,8 @@ QString WidestSample(table::FieldType type, const RegionalSettings& settings) {
 ComparacaoGrid::ComparacaoGrid(const RegionalSettings& settings, const DesignScale& scale,
                                QWidget* parent)
     : QWidget(parent),
+      settings_(settings),
+      scale_(scale),
       model_(new ComparacaoModel(settings, this)),
       bar_(new FilterBar(model_, this)),
       view_(new QTableView(this)),
@@ -86,25 +90,98 @@ ComparacaoGrid::ComparacaoGrid(const RegionalSettings& settings, const DesignSca
   connect(model_, &QAbstractItemModel::modelReset, this, &ComparacaoGrid::RestoreCurrent);
   connect(header_, &FilterHeader::FilterButtonClicked, this,
           [this](int column, QRect) { OpenColumnFilter(column); });
-  SetColumnWidths(settings, scale);
+  connect(model_, &ComparacaoModel::SummariesChanged, this, &ComparacaoGrid::FitSummaries);
+  QLineEdit* search = bar_->Search();
+  connect(search, &QLineEdit::textEdited, this, [this] { Search(view_->currentIndex().row()); });
+  connect(search, &QLineEdit::returnPressed, this,
+          [this] { Search(view_->currentIndex().row() + 1); });
+  search->installEventFilter(this);
+  view_->installEventFilter(this);
+  ResetColumnWidths();
 }
 
-void ComparacaoGrid::SetColumnWidths(const RegionalSettings& settings, const DesignScale& scale) {
+void ComparacaoGrid::ResetColumnWidths() {
   const QFontMetrics metrics(view_->font());
   const auto& columns = ComparacaoModel::Columns();
   const int padding = metrics.averageCharWidth() * 2 + header_->FilterButtonWidth();
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    int width = scale.X(columns[i].designWidth);
+    int width = scale_.X(columns[i].designWidth);
     if (columns[i].designWidth == 0) {
-      const QString heading = model_->FieldName(int(i));
-      const QString sample = WidestSample(model_->TypeOfColumn(int(i)), settings);
-      width = std::max(metrics.horizontalAdvance(heading), metrics.horizontalAdvance(sample));
-      width += padding;
+      const QString sample = WidestSample(model_->TypeOfColumn(int(i)), settings_);
+      width = metrics.horizontalAdvance(sample) + padding;
     }
-    header_->resizeSection(int(i), width);
+    // Never narrower than the heading with its sort arrow and filter button.
+    header_->resizeSection(int(i), std::max(width, header_->WidthForHeading(int(i))));
   }
   // The access key: 44 digits.
   header_->resizeSection(0, metrics.horizontalAdvance(QString(44, u'8')) + padding);
+  FitSummaries();
+}
+
+QMap<QString, int> ComparacaoGrid::ColumnWidths() const {
+  QMap<QString, int> widths;
+  for (int column = 0; column < model_->columnCount(); ++column) {
+    widths.insert(model_->FieldName(column), header_->sectionSize(column));
+  }
+  return widths;
+}
+
+void ComparacaoGrid::SetColumnWidths(const QMap<QString, int>& widths) {
+  for (int column = 0; column < model_->columnCount(); ++column) {
+    const auto width = widths.constFind(model_->FieldName(column));
+    if (width != widths.cend()) header_->resizeSection(column, *width);
+  }
+  FitSummaries();
+}
+
+void ComparacaoGrid::FitSummaries() {
+  for (std::size_t i = 0; i < ComparacaoModel::Summaries().size(); ++i) {
+    const int column = ComparacaoModel::ColumnOfSummary(i);
+    const int needed = footer_->WidthForSummary(i);
+    if (header_->sectionSize(column) < needed) header_->resizeSection(column, needed);
+  }
+}
+
+int ComparacaoGrid::CurrentColumn() const {
+  const QModelIndex current = view_->currentIndex();
+  return current.isValid() ? current.column() : header_->logicalIndex(0);
+}
+
+void ComparacaoGrid::FocusSearch() {
+  bar_->Search()->setFocus(Qt::ShortcutFocusReason);
+  bar_->Search()->selectAll();
+}
+
+void ComparacaoGrid::Search(int start) {
+  const int column = CurrentColumn();
+  if (const auto row = model_->FindRow(column, bar_->Search()->text(), std::max(start, 0))) {
+    const QModelIndex index = model_->index(*row, column);
+    view_->setCurrentIndex(index);
+    view_->scrollTo(index);
+  }
+}
+
+bool ComparacaoGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (watched == bar_->Search()) {
+    if (key->key() != Qt::Key_Escape) return false;
+    view_->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
+  if (watched != view_) return false;
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier)) {
+    OpenColumnFilter(CurrentColumn());
+    return true;
+  }
+  if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+      modifiers == Qt::ControlModifier) {
+    header_->setSortIndicator(CurrentColumn(),
+                              key->key() == Qt::Key_Up ? Qt::AscendingOrder : Qt::DescendingOrder);
+    return true;
+  }
+  return false;
 }
 
 void ComparacaoGrid::SetTable(table::WorkingTable* table) {
@@ -112,6 +189,9 @@ void ComparacaoGrid::SetTable(table::WorkingTable* table) {
 }
 
 void ComparacaoGrid::OpenColumnFilter(int column) {
+  // Asked from the keyboard, the column may lie out of sight: it comes into view first.
+  const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : view_->rowAt(0);
+  if (row >= 0) view_->scrollTo(model_->index(row, column));
   auto* popup = new ColumnFilterPopup(model_, column, this);
   const QRect section(header_->mapToGlobal(QPoint(header_->sectionViewportPosition(column), 0)),
                       QSize(header_->sectionSize(column), header_->height()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMap>
+#include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <optional>
@@ -22,6 +24,11 @@ class GridFooter;
 // the comparison table, its footer of summaries and the horizontal scroll bar under the footer.
 // Clicking a heading sorts; its filter button opens the column's value list; typing moves to
 // the next row whose value in the focused column begins with what was typed.
+//
+// From the keyboard, in the table: F4 or Alt+Down opens the current column's value list,
+// Ctrl+Up and Ctrl+Down sort by the current column in ascending and descending order. The bar's
+// search field moves to the next row whose value in the current column holds the text typed
+// (Enter: the one after); Esc goes back to the table.
 class ComparacaoGrid final : public QWidget {
   Q_OBJECT
 
@@ -39,12 +46,30 @@ class ComparacaoGrid final : public QWidget {
 
   // Opens the value list of a column's filter under its heading.
   void OpenColumnFilter(int column);
+  // Puts the keyboard in the search field, its text selected.
+  void FocusSearch();
+
+  // The width of each column, by field name.
+  QMap<QString, int> ColumnWidths() const;
+  // Columns named in `widths` take that width; the others keep theirs.
+  void SetColumnWidths(const QMap<QString, int>& widths);
+  // Every column back at its first width.
+  void ResetColumnWidths();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void SetColumnWidths(const RegionalSettings& settings, const DesignScale& scale);
+  // The column the keyboard commands act on: the current cell's, else the first.
+  int CurrentColumn() const;
+  void Search(int start);
+  // Widens the columns whose footer summary would not fit.
+  void FitSummaries();
   void RememberCurrent();
   void RestoreCurrent();
 
+  RegionalSettings settings_;
+  DesignScale scale_;
   ComparacaoModel* model_;
   FilterBar* bar_;
   QTableView* view_;

@@ -206,6 +206,21 @@ std::vector<table::Cell> ComparacaoModel::DistinctValues(int column) const {
   return values;
 }
 
+// --- Search -------------------------------------------------------------------------------
+
+std::optional<int> ComparacaoModel::FindRow(int column, const QString& text, int start) const {
+  const int count = rowCount();
+  if (text.isEmpty() || count == 0 || table_ == nullptr) return std::nullopt;
+  const std::size_t field = FieldOfColumn(column);
+  const int first = (start % count + count) % count;
+  for (int i = 0; i < count; ++i) {
+    const int row = (first + i) % count;
+    const QString shown = DisplayText(column, table_->CellAt(PositionOfRow(row), field));
+    if (shown.contains(text, Qt::CaseInsensitive)) return row;
+  }
+  return std::nullopt;
+}
+
 // --- Footer -------------------------------------------------------------------------------
 
 void ComparacaoModel::AddToSummaries(std::size_t position) {

@@ -74,6 +74,12 @@ class ComparacaoModel final : public QAbstractTableModel, private table::TableOb
   // criteria, in ascending order.
   std::vector<table::Cell> DistinctValues(int column) const;
 
+  // --- Search -----------------------------------------------------------------------------
+  // The first grid row from `start` on (past the last row: from the first), going round to the
+  // top, whose value in `column` holds `text` (letter case aside); nothing when no row does or
+  // the text is empty.
+  std::optional<int> FindRow(int column, const QString& text, int start) const;
+
   // --- Footer -----------------------------------------------------------------------------
   // The value of each summary of Summaries() over the rows shown.
   const std::vector<std::int64_t>& SummaryValues() const { return summaryValues_; }

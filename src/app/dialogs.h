@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace ruz::app {
@@ -46,6 +48,33 @@ class QtDialogs final : public Dialogs {
                                   const QList<FileFilter>& filters) override;
   std::optional<QString> ChooseFolder(QWidget* parent, const QString& start) override;
 };
+
+// The window's dialogs with every message in Portuguese: an error text that carries the
+// operating system's or the XML parser's English reaches the user translated
+// (regional::MensagemEmPortugues). Everything else passes to `dialogs` as it is.
+class DialogosEmPortugues final : public Dialogs {
+ public:
+  explicit DialogosEmPortugues(Dialogs& dialogs) : dialogs_(dialogs) {}
+
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  bool Ask(QWidget* parent, const QString& question) override;
+  std::optional<QString> OpenFile(QWidget* parent, const QString& folder,
+                                  const QList<FileFilter>& filters) override;
+  std::optional<QString> SaveFile(QWidget* parent, const QString& folder,
+                                  const QList<FileFilter>& filters) override;
+  std::optional<QString> ChooseFolder(QWidget* parent, const QString& start) override;
+
+ private:
+  Dialogs& dialogs_;
+};
+
+// The file dialogs of QtDialogs, ready to be shown: Qt's widget dialog with Portuguese
+// captions, and dates and sizes in the regional format of the program's locale.
+std::unique_ptr<QFileDialog> NewOpenFileDialog(QWidget* parent, const QString& folder,
+                                               const QList<FileFilter>& filters);
+std::unique_ptr<QFileDialog> NewSaveFileDialog(QWidget* parent, const QString& folder,
+                                               const QList<FileFilter>& filters);
+std::unique_ptr<QFileDialog> NewChooseFolderDialog(QWidget* parent, const QString& start);
 
 // The folder a dialog should open in: `folder` itself when it exists, the home folder when a
 // folder was named but does not exist here, and empty (the dialog's default) when none was.

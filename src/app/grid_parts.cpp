@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,7 +33,6 @@ FilterHeader::FilterHeader(ComparacaoModel* model, QWidget* parent)
   setSectionsClickable(true);
   setSectionsMovable(true);
   setHighlightSections(false);
-  setTextElideMode(Qt::ElideRight);
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
   connect(model_, &ComparacaoModel::FilterChanged, viewport(), qOverload<>(&QWidget::update));
@@ -40,6 +40,15 @@ FilterHeader::FilterHeader(ComparacaoModel* model, QWidget* parent)
 
 int FilterHeader::FilterButtonWidth() const {
   return std::max(12, fontMetrics().height());
+}
+
+int FilterHeader::Margin() const {
+  return style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+}
+
+int FilterHeader::WidthForHeading(int logicalIndex) const {
+  const QString text = model_->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+  return fontMetrics().horizontalAdvance(text) + 4 * Margin() + 2 * FilterButtonWidth();
 }
 
 bool FilterHeader::ShowsFilterButton(int logicalIndex) const {
@@ -54,40 +63,59 @@ QRect FilterHeader::FilterButtonRect(int logicalIndex) const {
   return QRect(left + size - width, 0, width, height());
 }
 
+// The section is drawn here rather than by the style's whole-heading element: that element
+// centres the text over the sort arrow's room (cutting both ends of a long heading), and it
+// leaves the painter clipped to nothing, which hid the filter button drawn after it.
 void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  if (!ShowsFilterButton(logicalIndex)) {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    return;
-  }
-  const int width = FilterButtonWidth();
-  QHeaderView::paintSection(painter, rect.adjusted(0, 0, -width, 0), logicalIndex);
-
-  const QRect button(rect.right() - width + 1, rect.top(), width, rect.height());
-  QStyleOptionHeader option;
+  if (!rect.isValid()) return;
+  QStyleOptionHeaderV2 option;
   initStyleOption(&option);
-  option.rect = button;
-  option.section = logicalIndex;
-  option.position = QStyleOptionHeader::End;
+  initStyleOptionForIndex(&option, logicalIndex);
+  option.rect = rect;
   style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
 
-  const bool filtered = model_->Filter().contains(logicalIndex);
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(filtered ? palette().color(QPalette::Highlight)
-                             : palette().color(QPalette::ButtonText));
-  const QPointF c = QRectF(button).center();
-  const qreal half = width / 4.0;
-  const QPointF arrow[3] = {{c.x() - half, c.y() - half / 2},
-                            {c.x() + half, c.y() - half / 2},
-                            {c.x(), c.y() + half / 2 + 1}};
-  painter->drawPolygon(arrow, 3);
-  painter->restore();
+  const int width = FilterButtonWidth();
+  QRect label = rect.adjusted(Margin(), 0, -Margin(), 0);
+  if (ShowsFilterButton(logicalIndex)) {
+    const QRect button(rect.right() - width + 1, rect.top(), width, rect.height());
+    label.setRight(button.left() - 1);
+    QStyleOptionHeader buttonOption = option;
+    buttonOption.rect = button;
+    buttonOption.position = QStyleOptionHeader::End;
+    buttonOption.sortIndicator = QStyleOptionHeader::None;
+    style()->drawControl(QStyle::CE_HeaderSection, &buttonOption, painter, this);
+
+    const bool filtered = model_->Filter().contains(logicalIndex);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(filtered ? palette().color(QPalette::Highlight)
+                               : palette().color(QPalette::ButtonText));
+    const QPointF c = QRectF(button).center();
+    const qreal half = width / 4.0;
+    const QPointF arrow[3] = {{c.x() - half, c.y() - half / 2},
+                              {c.x() + half, c.y() - half / 2},
+                              {c.x(), c.y() + half / 2 + 1}};
+    painter->drawPolygon(arrow, 3);
+    painter->restore();
+  }
+  if (option.sortIndicator != QStyleOptionHeader::None) {
+    QStyleOptionHeader arrowOption = option;
+    arrowOption.rect = QRect(label.right() - width + 1, rect.top(), width, rect.height());
+    label.setRight(arrowOption.rect.left() - 1);
+    style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrowOption, painter, this);
+  }
+  const QString text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, label.width());
+  painter->setPen(option.palette.color(QPalette::ButtonText));
+  painter->drawText(label, Qt::AlignCenter, text);
 }
 
 void FilterHeader::mousePressEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   const int logical = logicalIndexAt(point);
+  // The release of a press on the button goes to the value list, which grabs the mouse: a
+  // flag left over from it must not swallow the release of the next click.
+  buttonPressed_ = false;
   if (event->button() == Qt::LeftButton && logical >= 0 &&
       FilterButtonRect(logical).contains(point)) {
     buttonPressed_ = true;
@@ -159,6 +187,34 @@ QRect GridFooter::SummaryRect(std::size_t summary) const {
   return cell.intersects(visible) ? cell : QRect();
 }
 
+int GridFooter::TextWidthInCell(int cellWidth) {
+  // The cell's box is inset by 1 and 2 pixels, the text by 3 more on each side.
+  return cellWidth - 9;
+}
+
+int GridFooter::WidthForSummary(std::size_t summary) const {
+  return fontMetrics().horizontalAdvance(model_->SummaryText(summary)) + 9 + 1;
+}
+
+QFont GridFooter::SummaryFont(std::size_t summary) const {
+  QFont shown = font();
+  const QString text = model_->SummaryText(summary);
+  const int room = TextWidthInCell(
+      view_->horizontalHeader()->sectionSize(ComparacaoModel::ColumnOfSummary(summary)));
+  // Smaller by steps of a tenth until the whole number fits; a tiny text is still whole.
+  const bool inPixels = shown.pointSizeF() <= 0;
+  qreal size = inPixels ? shown.pixelSize() : shown.pointSizeF();
+  while (QFontMetrics(shown).horizontalAdvance(text) > room && size > 1) {
+    size = std::max<qreal>(1, size * 0.9);
+    if (inPixels) {
+      shown.setPixelSize(int(size));
+    } else {
+      shown.setPointSizeF(size);
+    }
+  }
+  return shown;
+}
+
 void GridFooter::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Button));
@@ -173,10 +229,9 @@ void GridFooter::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(box);
     painter.setPen(palette().color(QPalette::ButtonText));
-    const QRect textBox = box.adjusted(3, 0, -3, 0);
-    const QString text =
-        painter.fontMetrics().elidedText(model_->SummaryText(i), Qt::ElideLeft, textBox.width());
-    painter.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter, text);
+    painter.setFont(SummaryFont(i));
+    painter.drawText(box.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                     model_->SummaryText(i));
   }
 }
 
@@ -187,11 +242,19 @@ FilterBar::FilterBar(ComparacaoModel* model, QWidget* parent)
       model_(model),
       description_(new QLabel(this)),
       criteria_(new QHBoxLayout()),
-      clear_(new QPushButton(QStringLiteral("Limpar filtro"), this)) {
+      search_(new QLineEdit(this)),
+      clear_(new QPushButton(QStringLiteral("Limpar fil&tro"), this)) {
   setObjectName(QStringLiteral("barraFiltro"));
   description_->setObjectName(QStringLiteral("barraFiltroTexto"));
   clear_->setObjectName(QStringLiteral("barraFiltroLimpar"));
   clear_->setFocusPolicy(Qt::NoFocus);
+  search_->setObjectName(QStringLiteral("gridProcura"));
+  search_->setPlaceholderText(QStringLiteral("valor na coluna atual"));
+  search_->setClearButtonEnabled(true);
+  search_->setMinimumWidth(fontMetrics().horizontalAdvance(QString(24, u'0')));
+  auto* searchLabel = new QLabel(QStringLiteral("Pr&ocurar:"), this);
+  searchLabel->setObjectName(QStringLiteral("barraFiltroProcura"));
+  searchLabel->setBuddy(search_);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);
 
@@ -203,6 +266,9 @@ FilterBar::FilterBar(ComparacaoModel* model, QWidget* parent)
   criteria_->setSpacing(4);
   layout->addLayout(criteria_);
   layout->addStretch(1);
+  layout->addWidget(searchLabel);
+  layout->addWidget(search_);
+  layout->addSpacing(8);
   layout->addWidget(clear_);
 
   connect(clear_, &QPushButton::clicked, model_, &ComparacaoModel::ClearFilter);
@@ -275,6 +341,7 @@ ColumnFilterPopup::ColumnFilterPopup(ComparacaoModel* model, int column, QWidget
   layout->addWidget(search_);
   layout->addWidget(list_);
 
+  search_->installEventFilter(this);
   connect(search_, &QLineEdit::textChanged, this, &ColumnFilterPopup::Fill);
   connect(search_, &QLineEdit::returnPressed, this, [this] {
     if (const QListWidgetItem* item = list_->currentItem())
@@ -285,6 +352,18 @@ ColumnFilterPopup::ColumnFilterPopup(ComparacaoModel* model, int column, QWidget
   connect(list_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { Choose(item->data(Qt::UserRole).toInt()); });
   Fill(QString());
+}
+
+bool ColumnFilterPopup::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+        key == Qt::Key_PageDown) {
+      QApplication::sendEvent(list_, event);
+      return true;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 void ColumnFilterPopup::Fill(const QString& search) {

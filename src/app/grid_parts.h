@@ -21,7 +21,8 @@ class ComparacaoModel;
 // The grid's column headings with a filter button at the right of a heading, shown while the
 // mouse is over it and, highlighted, while that column has a filter (so the narrow columns keep
 // their whole heading otherwise). A click on the button asks for the column's filter; a click
-// anywhere else on the heading sorts as usual.
+// anywhere else on the heading sorts as usual. The heading's text takes the room the button and
+// the sort arrow leave, shortened with "..." rather than cut when it does not fit.
 class FilterHeader final : public QHeaderView {
   Q_OBJECT
 
@@ -32,7 +33,11 @@ class FilterHeader final : public QHeaderView {
   // button is not shown.
   QRect FilterButtonRect(int logicalIndex) const;
   bool ShowsFilterButton(int logicalIndex) const;
+  // The width of the filter button and of the sort arrow beside it.
   int FilterButtonWidth() const;
+  // The width a section needs to show its whole heading with both the sort arrow and the
+  // filter button.
+  int WidthForHeading(int logicalIndex) const;
 
  signals:
   void FilterButtonClicked(int logicalIndex, QRect globalButtonRect);
@@ -46,14 +51,17 @@ class FilterHeader final : public QHeaderView {
 
  private:
   void SetHovered(int logicalIndex);
+  int Margin() const;
 
   ComparacaoModel* model_;
+  // Whether the press of the current click was on a filter button: its release must not sort.
   bool buttonPressed_ = false;
   int hovered_ = -1;
 };
 
 // The footer row: each summary drawn under its own column, following the columns when they are
-// resized, moved or scrolled.
+// resized, moved or scrolled. A summary always shows all its digits: when its column is too
+// narrow for the text, the text is drawn smaller until it fits.
 class GridFooter final : public QWidget {
   Q_OBJECT
 
@@ -63,6 +71,13 @@ class GridFooter final : public QWidget {
   // Where a summary's cell is drawn, in the footer's coordinates; empty when its column is
   // hidden or scrolled out of sight.
   QRect SummaryRect(std::size_t summary) const;
+  // The font a summary's text is drawn in: the footer's own, or a smaller one that makes the
+  // whole text fit its cell.
+  QFont SummaryFont(std::size_t summary) const;
+  // The width a column needs for a summary's text in the footer's own font.
+  int WidthForSummary(std::size_t summary) const;
+  // The room for the text inside a cell of the given width.
+  static int TextWidthInCell(int cellWidth);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -79,7 +94,7 @@ class GridFooter final : public QWidget {
 };
 
 // The always-visible filter bar above the grid: the active criteria, each one a button that
-// removes it, and a button that clears them all.
+// removes it, the search field and a button that clears the criteria.
 class FilterBar final : public QWidget {
   Q_OBJECT
 
@@ -88,6 +103,7 @@ class FilterBar final : public QWidget {
 
   // The text the bar shows for the filter: the criteria joined by " e ", or "(nenhum)".
   QString Description() const;
+  QLineEdit* Search() const { return search_; }
 
  private:
   void Refresh();
@@ -95,12 +111,14 @@ class FilterBar final : public QWidget {
   ComparacaoModel* model_;
   QLabel* description_;
   QHBoxLayout* criteria_;
+  QLineEdit* search_;
   QPushButton* clear_;
 };
 
 // The drop-down list of a column's values, like a spreadsheet's auto-filter: "(Todos)" removes
 // the column's filter, "(Vazios)" and "(Não vazios)" filter on emptiness, and a value keeps only
-// the rows that hold it. The search field narrows the list.
+// the rows that hold it. The search field narrows the list; the arrow keys move in the list
+// while typing, Enter picks, Esc closes.
 class ColumnFilterPopup final : public QFrame {
   Q_OBJECT
 
@@ -112,6 +130,9 @@ class ColumnFilterPopup final : public QFrame {
 
   // Items other than the three fixed ones that the list shows at most.
   static constexpr int kMaxListed = 1000;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Fill(const QString& search);

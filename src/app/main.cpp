@@ -1,23 +1,27 @@
-// Start-up of the window program: the application, the user's regional settings, the main
-// window and the event loop; with --demo, a generated demo store to reconcile.
+// Start-up of the window program: the application and its language, the user's regional
+// settings, the main window and the event loop; with --demo, a generated demo store to
+// reconcile; with --listar-controles, the window's controls listed instead of shown.
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QSize>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <exception>
 #include <iostream>
 #include <optional>
 
 #include "app/app_font.h"
+#include "app/configuracoes.h"
 #include "app/demo.h"
 #include "app/dialogs.h"
+#include "app/idioma.h"
 #include "app/main_window.h"
 #include "app/regional_settings.h"
 #include "base/processing_log.h"
+#include "regional/mensagens_do_sistema.h"
 
 namespace {
 
@@ -31,7 +35,7 @@ class Aplicacao final : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-      Mostrar(QString::fromStdString(error.what()));
+      Mostrar(QString::fromStdString(ruz::regional::MensagemEmPortugues(error.what())));
     } catch (...) {
       Mostrar(
           QStringLiteral("Erro inesperado. Tente de novo; se o erro voltar, reinicie o "
@@ -48,12 +52,43 @@ class Aplicacao final : public QApplication {
   }
 };
 
+// Each named control of the window on a line, indented under its parent: its name, its class
+// and whether it is shown.
+void ListarControles(const QWidget& controle, int nivel, std::ostream& saida) {
+  for (const QObject* filho : controle.children()) {
+    const auto* widget = qobject_cast<const QWidget*>(filho);
+    if (widget == nullptr) continue;
+    const bool nomeado =
+        !widget->objectName().isEmpty() && !widget->objectName().startsWith(QStringLiteral("qt_"));
+    if (nomeado) {
+      saida << std::string(std::size_t(nivel) * 2, ' ') << widget->objectName().toStdString()
+            << " (" << widget->metaObject()->className() << ")"
+            << (widget->isVisibleTo(controle.window()) ? "" : " oculto") << "\n";
+    }
+    ListarControles(*widget, nomeado ? nivel + 1 : nivel, saida);
+  }
+}
+
+// "1366x768" as a size; "minimo" as an empty one (the window's minimum).
+std::optional<QSize> TamanhoPedido(const QString& texto) {
+  if (texto == QStringLiteral("minimo")) return QSize();
+  const QStringList partes = texto.split(u'x');
+  bool largura = false;
+  bool altura = false;
+  const QSize tamanho(partes.value(0).toInt(&largura), partes.value(1).toInt(&altura));
+  if (partes.size() != 2 || !largura || !altura || tamanho.isEmpty()) return std::nullopt;
+  return tamanho;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Aplicacao app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ruziredazo de XML"));
   QApplication::setApplicationVersion(QStringLiteral(RUZ_VERSION));
+  // The installed menu entry: the desktop shows its icon for the window.
+  QGuiApplication::setDesktopFileName(QStringLiteral("br.ruziredazo.ruziredazo"));
+  ruz::app::InstalarIdioma(app);
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
@@ -69,12 +104,31 @@ int main(int argc, char** argv) {
       QStringLiteral("Com --demo: processa a loja, grava a imagem da janela em <arquivo> (e a do "
                      "andamento ao lado) e fecha; as mensagens vão para a saída de erros."),
       QStringLiteral("arquivo"));
+  const QCommandLineOption listOption(
+      QStringLiteral("listar-controles"),
+      QStringLiteral("Lista os controles da janela (nome, tipo e se aparecem), um por linha, e "
+                     "sai sem mostrá-la: serve para conferir uma instalação."));
+  const QCommandLineOption sizeOption(
+      QStringLiteral("tamanho"),
+      QStringLiteral("Com --demo: o tamanho da janela, LARGURAxALTURA (1366x768) ou \"minimo\"."),
+      QStringLiteral("tamanho"));
   parser.addOption(demoOption);
   parser.addOption(captureOption);
+  parser.addOption(sizeOption);
+  parser.addOption(listOption);
   parser.process(app);
-  if (parser.isSet(captureOption) && !parser.isSet(demoOption)) {
-    std::cerr << "A opção --captura só vale junto com --demo.\n";
+  if ((parser.isSet(captureOption) || parser.isSet(sizeOption)) && !parser.isSet(demoOption)) {
+    std::cerr << "As opções --captura e --tamanho só valem junto com --demo.\n";
     return 2;
+  }
+  std::optional<QSize> tamanho;
+  if (parser.isSet(sizeOption)) {
+    tamanho = TamanhoPedido(parser.value(sizeOption));
+    if (!tamanho) {
+      std::cerr << "Tamanho inválido em --tamanho: use LARGURAxALTURA (por exemplo 1366x768) ou "
+                   "minimo.\n";
+      return 2;
+    }
   }
 
   ruz::app::RegisterTahoma();
@@ -82,22 +136,14 @@ int main(int argc, char** argv) {
   QApplication::setFont(ruz::app::WindowFont());
   const auto settings = ruz::app::RegionalSettings::FromLocale(QLocale::system());
   ruz::base::DefinirFormatosDoLog(settings.formats);
-  // Qt's own texts (the file dialogs' columns, the context menus) in the user's language, when
-  // Qt's translations are installed.
-  QTranslator traducaoQt;
-  if (traducaoQt.load(settings.locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&traducaoQt);
-  }
 
   ruz::app::QtDialogs janelas;
   ruz::app::RespostasAutomaticas automaticas;
   const bool capturar = parser.isSet(captureOption);
   ruz::app::Dialogs& dialogs = capturar ? static_cast<ruz::app::Dialogs&>(automaticas) : janelas;
 
-  ruz::app::TForm1 form(dialogs, settings);
-
-  // The demo store lives in a temporary folder removed when the program ends.
+  // The demo store lives in a temporary folder removed when the program ends; so do the
+  // choices the window remembers during the demo, which leaves the user's own alone.
   std::optional<QTemporaryDir> pastaDemo;
   if (parser.isSet(demoOption)) {
     pastaDemo.emplace(QDir::tempPath() + QStringLiteral("/ruziredazo-demo-XXXXXX"));
@@ -106,6 +152,11 @@ int main(int argc, char** argv) {
                 << QDir::tempPath().toStdString() << ": verifique o espaço e as permissões.\n";
       return 1;
     }
+  }
+  ruz::app::TForm1 form(dialogs, settings,
+                        pastaDemo ? pastaDemo->filePath(QStringLiteral("janela.conf"))
+                                  : ruz::app::Configuracoes::ArquivoPadrao());
+  if (pastaDemo) {
     std::cerr << "Gerando a loja de demonstração em " << pastaDemo->path().toStdString() << "...\n";
     try {
       ruz::app::AbrirLojaDemo(form, pastaDemo->path());
@@ -114,8 +165,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (parser.isSet(listOption)) {
+    std::cout << form.objectName().toStdString() << " (" << form.metaObject()->className() << ")\n";
+    ListarControles(form, 1, std::cout);
+    return 0;
+  }
 
   form.show();
+  if (tamanho) form.resize(tamanho->isEmpty() ? form.minimumSize() : *tamanho);
   if (capturar) ruz::app::CapturarDemo(form, automaticas, parser.value(captureOption));
   return app.exec();
 }

@@ -5,7 +5,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,13 +16,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "app/app_font.h"
+#include "app/atalhos.h"
 #include "app/comparacao_grid.h"
-#include "app/dialogs.h"
 #include "app/execucao.h"
 #include "app/log_viewer.h"
 #include "app/path_cleanup.h"
@@ -35,11 +38,12 @@
 namespace ruz::app {
 namespace {
 
-// The window's client area and the places of its controls at 96 dpi.
+// The window's client area and the places of its controls at 96 dpi. At the minimum size every
+// control still shows whole: the top band's left part and "Processar!" side by side, the bottom
+// bar's five buttons in a row.
 constexpr QSize kClientSize(1050, 570);
-constexpr QSize kMinimumClientSize(830, 420);
+constexpr QSize kMinimumClientSize(900, 560);
 
-const QString kBancoPadrao = QStringLiteral("C:\\VelmorWin\\Dados\\Velmor.fdb");
 const QString kPastaBanco = QStringLiteral("C:\\VelmorWin\\Dados");
 const QString kPastaXMLInicial = QStringLiteral("C:\\");
 
@@ -114,9 +118,14 @@ std::pair<QDate, QDate> PeriodoInicial(QDate today) {
 }
 
 TForm1::TForm1(Dialogs& dialogs, const RegionalSettings& settings, QWidget* parent)
+    : TForm1(dialogs, settings, Configuracoes::ArquivoPadrao(), parent) {}
+
+TForm1::TForm1(Dialogs& dialogs, const RegionalSettings& settings,
+               const QString& arquivoConfiguracoes, QWidget* parent)
     : QWidget(parent),
       dialogs_(dialogs),
       settings_(settings),
+      configuracoes_(arquivoConfiguracoes),
       cdsXML_(table::NovaTabelaXML()),
       cdsComparacao_(table::NovaTabelaComparacao()) {
   setObjectName(QStringLiteral("Form1"));
@@ -130,22 +139,25 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalSettings& settings, QWidget* pare
 
   auto* pnlFiltros = new QWidget(this);
   pnlFiltros->setObjectName(QStringLiteral("pnlFiltros"));
-  layout->Place(pnlFiltros, QRect(0, 0, 1050, 134), kTopLeft | Anchor::Right);
+  layout->Place(pnlFiltros, QRect(0, 0, 1050, 144), kTopLeft | Anchor::Right);
   MontarFaixaSuperior(pnlFiltros);
   MontarBarraInferior(layout);
   MontarProgresso();
   AjustarEscala();
 
   gridComparacao_ = new ComparacaoGrid(settings_, scale_, this);
-  layout->Place(gridComparacao_, QRect(6, 140, 1036, 363), kAllSides);
-  layout->Place(pnlProgresso_, QRect(7, 255, 1034, 115), kAllSides);
+  layout->Place(gridComparacao_, QRect(6, 150, 1036, 353), kAllSides);
+  // Over the grid, tall enough to hold the cancel button when the window is at its minimum.
+  layout->Place(pnlProgresso_, QRect(7, 260, 1034, 125), kAllSides);
   pnlProgresso_->raise();
   gridComparacao_->SetTable(cdsComparacao_.get());
 
-  bloqueaveis_ = {btnProcessar_,  btnExpoCSV_,     btnLog_,       btnFiltroPorCSV_,
-                  btnCarrBackup_, btnBackupCons_,  rgTipo_,       edtBanco_,
-                  edtPathXML_,    dedDataInicial_, dedDataFinal_, chkInclProd_};
+  bloqueaveis_ = {btnProcessar_,      btnExpoCSV_,     btnLog_,       btnFiltroPorCSV_,
+                  btnCarrBackup_,     btnBackupCons_,  rgTipo_,       edtBanco_,
+                  edtPathXML_,        dedDataInicial_, dedDataFinal_, chkInclProd_,
+                  chkLeituraCompleta_};
   LigarEventos();
+  LigarAtalhos();
   FormCreate();
 }
 
@@ -160,34 +172,36 @@ TForm1::~TForm1() {
 }
 
 void TForm1::MontarFaixaSuperior(QWidget* pnlFiltros) {
-  auto* faixa = new AnchorLayout(pnlFiltros, QSize(1050, 134), &scale_);
+  auto* faixa = new AnchorLayout(pnlFiltros, QSize(1050, 144), &scale_);
   layouts_ << faixa;
   grpProcessar_ = NewFrameGroup(QStringLiteral("grpProcessar"), pnlFiltros);
-  faixa->Place(grpProcessar_, QRect(8, 8, 1033, 121));
+  faixa->Place(grpProcessar_, QRect(8, 8, 1033, 131), kTopLeft | Anchor::Right);
 
-  auto* grupo = new AnchorLayout(grpProcessar_, QSize(1033, 121), &scale_);
+  auto* grupo = new AnchorLayout(grpProcessar_, QSize(1033, 131), &scale_);
   layouts_ << grupo;
   rgTipo_ = new RadioGroup(QStringLiteral("rgTipo"), QStringLiteral("Tipo de XML"),
-                           {QStringLiteral("SAT"), QStringLiteral("NFCe")}, 2, grpProcessar_);
+                           {QStringLiteral("S&AT"), QStringLiteral("&NFCe")}, 2, grpProcessar_);
   rgTipo_->SetItemIndex(0);
   grupo->Place(rgTipo_, QRect(16, 8, 125, 49));
 
-  lbBanco_ = NewLabel(QStringLiteral("lbBanco"), QStringLiteral("Banco de Dados"), grpProcessar_);
+  lbBanco_ = NewLabel(QStringLiteral("lbBanco"), QStringLiteral("&Banco de Dados"), grpProcessar_);
   grupo->Place(lbBanco_, QRect(151, 16, 0, 0));
   edtBanco_ = new QLineEdit(kBancoPadrao, grpProcessar_);
   edtBanco_->setObjectName(QStringLiteral("edtBanco"));
   edtBanco_->setFocusPolicy(Qt::ClickFocus);
   edtBancoBotao_ = edtBanco_->addAction(DatabaseIcon(palette()), QLineEdit::TrailingPosition);
   edtBancoBotao_->setObjectName(QStringLiteral("edtBancoBotao"));
+  lbBanco_->setBuddy(edtBanco_);
   grupo->Place(edtBanco_, QRect(151, 32, 258, 21));
 
-  Label2_ = NewLabel(QStringLiteral("Label2"), QStringLiteral("Local dos XML"), grpProcessar_);
+  Label2_ = NewLabel(QStringLiteral("Label2"), QStringLiteral("Local dos &XML"), grpProcessar_);
   grupo->Place(Label2_, QRect(16, 67, 0, 0));
   edtPathXML_ = new QLineEdit(grpProcessar_);
   edtPathXML_->setObjectName(QStringLiteral("edtPathXML"));
   edtPathXMLBotao_ = edtPathXML_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                             QLineEdit::TrailingPosition);
   edtPathXMLBotao_->setObjectName(QStringLiteral("edtPathXMLBotao"));
+  Label2_->setBuddy(edtPathXML_);
   grupo->Place(edtPathXML_, QRect(16, 83, 393, 21));
 
   // The database period.
@@ -195,24 +209,34 @@ void TForm1::MontarFaixaSuperior(QWidget* pnlFiltros) {
   grupo->Place(GroupBox1_, QRect(415, 7, 241, 76));
   auto* periodo = new AnchorLayout(GroupBox1_, QSize(241, 76), &scale_);
   layouts_ << periodo;
+  // Always on and never enabled: no Alt+letter.
   chkTrabDataBD_ =
       NewCheckBox(QStringLiteral("chkTrabDataBD"),
                   QStringLiteral("Trabalhar por período (Banco de dados)"), true, GroupBox1_);
   chkTrabDataBD_->setEnabled(false);
   periodo->Place(chkTrabDataBD_, QRect(13, 11, 209, 17));
-  periodo->Place(NewLabel(QStringLiteral("Label1"), QStringLiteral("Inicial"), GroupBox1_),
-                 QRect(13, 35, 0, 0));
-  periodo->Place(NewLabel(QStringLiteral("Label3"), QStringLiteral("Final"), GroupBox1_),
-                 QRect(120, 33, 0, 0));
+  QLabel* inicial = NewLabel(QStringLiteral("Label1"), QStringLiteral("&Inicial"), GroupBox1_);
+  periodo->Place(inicial, QRect(13, 35, 0, 0));
+  QLabel* final = NewLabel(QStringLiteral("Label3"), QStringLiteral("Fina&l"), GroupBox1_);
+  periodo->Place(final, QRect(120, 33, 0, 0));
   dedDataInicial_ = NewDateEdit(QStringLiteral("dedDataInicial"), settings_, GroupBox1_);
+  inicial->setBuddy(dedDataInicial_);
   periodo->Place(dedDataInicial_, QRect(13, 49, 100, 21));
   dedDataFinal_ = NewDateEdit(QStringLiteral("dedDataFinal"), settings_, GroupBox1_);
+  final->setBuddy(dedDataFinal_);
   periodo->Place(dedDataFinal_, QRect(120, 49, 101, 21));
 
   chkInclProd_ = NewCheckBox(QStringLiteral("chkInclProd"),
-                             QStringLiteral("Incluir dados dos Produtos"), false, grpProcessar_);
+                             QStringLiteral("Incl&uir dados dos Produtos"), false, grpProcessar_);
   chkInclProd_->setStatusTip(QStringLiteral("Incuir os dados de produtos na Grid"));
-  grupo->Place(chkInclProd_, QRect(428, 93, 169, 17));
+  grupo->Place(chkInclProd_, QRect(428, 88, 169, 17));
+  chkLeituraCompleta_ = NewCheckBox(QStringLiteral("chkLeituraCompleta"),
+                                    QStringLiteral("Leitura co&mpleta (subpastas, ZIP e eventos)"),
+                                    true, grpProcessar_);
+  chkLeituraCompleta_->setStatusTip(
+      QStringLiteral("Lê também as subpastas e os arquivos ZIP, reconhece cada documento pelo "
+                     "conteúdo e continua quando um arquivo não pode ser lido"));
+  grupo->Place(chkLeituraCompleta_, QRect(428, 108, 250, 17));
 
   // The XML period: never shown, and it takes part in nothing.
   grpDataXML_ = NewFrameGroup(QStringLiteral("grpDataXML"), grpProcessar_);
@@ -235,11 +259,11 @@ void TForm1::MontarFaixaSuperior(QWidget* pnlFiltros) {
   grpDataXML_->setVisible(false);
 
   btnProcessar_ =
-      NewButton(QStringLiteral("btnProcessar"), QStringLiteral("Processar!"), grpProcessar_);
+      NewButton(QStringLiteral("btnProcessar"), QStringLiteral("&Processar!"), grpProcessar_);
   btnProcessar_->setFont(WindowFont(17, true));
   btnProcessar_->setStatusTip(
       QStringLiteral("Realiza a comparação dos XML's e das notas que estão no Banco de dados"));
-  grupo->Place(btnProcessar_, QRect(909, 8, 114, 105));
+  grupo->Place(btnProcessar_, QRect(909, 8, 114, 115), Anchors(Anchor::Top) | Anchor::Right);
 }
 
 void TForm1::MontarProgresso() {
@@ -247,7 +271,7 @@ void TForm1::MontarProgresso() {
   pnlProgresso_->setObjectName(QStringLiteral("pnlProgresso"));
   pnlProgresso_->setFrameShape(QFrame::NoFrame);
   pnlProgresso_->setAutoFillBackground(true);
-  auto* painel = new AnchorLayout(pnlProgresso_, QSize(1034, 115), &scale_);
+  auto* painel = new AnchorLayout(pnlProgresso_, QSize(1034, 125), &scale_);
   layouts_ << painel;
 
   lbMsgProg_ = NewLabel(QStringLiteral("lbMsgProg"), QStringLiteral("Aguarde, em processamento..."),
@@ -265,7 +289,7 @@ void TForm1::MontarProgresso() {
   painel->Place(prb_Andamento_, QRect(9, 34, 1015, 37), kTopLeft | Anchor::Right);
 
   btnCancProc_ =
-      NewButton(QStringLiteral("btnCancProc"), QStringLiteral("CANCELAR"), pnlProgresso_);
+      NewButton(QStringLiteral("btnCancProc"), QStringLiteral("CANCELA&R"), pnlProgresso_);
   btnCancProc_->setFont(WindowFont(13, true));
   btnCancProc_->setStatusTip(QStringLiteral("Cancelar a análise"));
   painel->Place(btnCancProc_, QRect(460, 76, 113, 33), Anchor::Top);
@@ -274,29 +298,30 @@ void TForm1::MontarProgresso() {
 }
 
 void TForm1::MontarBarraInferior(AnchorLayout* layout) {
+  // The bar follows the bottom edge, the backup group with the three buttons beside it.
   const Anchors baixoEsquerda = Anchors(Anchor::Left) | Anchor::Bottom;
-  btnExpoCSV_ = NewButton(QStringLiteral("btnExpoCSV"), QStringLiteral("Exportar para CSV"), this);
+  btnExpoCSV_ = NewButton(QStringLiteral("btnExpoCSV"), QStringLiteral("&Exportar para CSV"), this);
   btnExpoCSV_->setFocusPolicy(Qt::ClickFocus);
   layout->Place(btnExpoCSV_, QRect(16, 515, 153, 48), baixoEsquerda);
   btnLog_ =
-      NewButton(QStringLiteral("btnLog"), QStringLiteral("Exibir LOG do processamento"), this);
+      NewButton(QStringLiteral("btnLog"), QStringLiteral("Exibir LO&G do processamento"), this);
   btnLog_->setFocusPolicy(Qt::ClickFocus);
   layout->Place(btnLog_, QRect(175, 515, 153, 48), baixoEsquerda);
   btnFiltroPorCSV_ =
-      NewButton(QStringLiteral("btnFiltroPorCSV"), QStringLiteral("Filtrar Notas pelo CSV"), this);
+      NewButton(QStringLiteral("btnFiltroPorCSV"), QStringLiteral("&Filtrar Notas pelo CSV"), this);
   btnFiltroPorCSV_->setFocusPolicy(Qt::ClickFocus);
   layout->Place(btnFiltroPorCSV_, QRect(334, 515, 153, 48), baixoEsquerda);
 
   grpPesqXML_ = NewFrameGroup(QStringLiteral("grpPesqXML"), this);
-  layout->Place(grpPesqXML_, QRect(493, 507, 324, 60));
+  layout->Place(grpPesqXML_, QRect(493, 507, 324, 60), baixoEsquerda);
   auto* grupo = new AnchorLayout(grpPesqXML_, QSize(324, 60), &scale_);
   layouts_ << grupo;
   btnBackupCons_ = NewButton(QStringLiteral("btnBackupCons"),
-                             QStringLiteral("Salvar Backup da Consulta"), grpPesqXML_);
+                             QStringLiteral("&Salvar Backup da Consulta"), grpPesqXML_);
   btnBackupCons_->setFocusPolicy(Qt::ClickFocus);
   grupo->Place(btnBackupCons_, QRect(5, 7, 153, 48));
   btnCarrBackup_ = NewButton(QStringLiteral("btnCarrBackup"),
-                             QStringLiteral("Carregar consulta pelo backup"), grpPesqXML_);
+                             QStringLiteral("&Carregar consulta pelo backup"), grpPesqXML_);
   grupo->Place(btnCarrBackup_, QRect(164, 7, 153, 48));
 
   pnlDetalhes_ = new QFrame(this);
@@ -344,6 +369,38 @@ void TForm1::LigarEventos() {
           [this] { Protegido([this] { EscolherPastaXML(); }); });
 }
 
+void TForm1::LigarAtalhos() {
+  const auto atalho = [this](const char* nome, const QKeySequence& teclas) {
+    auto* shortcut = new QShortcut(teclas, this);
+    shortcut->setObjectName(QString::fromLatin1(nome));
+    return shortcut;
+  };
+  connect(atalho("atalhoProcessar", Qt::Key_F5), &QShortcut::activated, this, [this] {
+    if (btnProcessar_->isEnabled()) btnProcessar_->click();
+  });
+  // Only while a run goes on: otherwise Esc stays with the control that has the focus.
+  atalhoCancelar_ = atalho("atalhoCancelar", Qt::Key_Escape);
+  atalhoCancelar_->setEnabled(false);
+  connect(atalhoCancelar_, &QShortcut::activated, this, [this] {
+    if (btnCancProc_->isVisible() && btnCancProc_->isEnabled()) btnCancProc_->click();
+  });
+  connect(atalho("atalhoProcurar", QKeySequence::Find), &QShortcut::activated, gridComparacao_,
+          &ComparacaoGrid::FocusSearch);
+  connect(atalho("atalhoAjuda", Qt::Key_F1), &QShortcut::activated, this, &TForm1::MostrarAtalhos);
+
+  // Also on the top band's context menu.
+  auto* ajuda = new QAction(QStringLiteral("Atalhos do teclado (F1)"), this);
+  ajuda->setObjectName(QStringLiteral("actAtalhos"));
+  connect(ajuda, &QAction::triggered, this, &TForm1::MostrarAtalhos);
+  actRestaurarPadroes_ = new QAction(QStringLiteral("Restaurar padrões"), this);
+  actRestaurarPadroes_->setObjectName(QStringLiteral("actRestaurarPadroes"));
+  connect(actRestaurarPadroes_, &QAction::triggered, this,
+          [this] { Protegido([this] { RestaurarPadroes(); }); });
+  QWidget* pnlFiltros = grpProcessar_->parentWidget();
+  pnlFiltros->addActions({ajuda, actRestaurarPadroes_});
+  pnlFiltros->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
 void TForm1::Protegido(const std::function<void()>& handler) {
   try {
     handler();
@@ -374,6 +431,66 @@ void TForm1::FormCreate() {
   const auto [inicio, fim] = PeriodoInicial(QDate::currentDate());
   dedDataInicial_->setDate(inicio);
   dedDataFinal_->setDate(fim);
+  AplicarEscolhas(configuracoes_.LerEscolhas());
+  gridComparacao_->SetColumnWidths(configuracoes_.LargurasDasColunas());
+  const QByteArray geometria = configuracoes_.Geometria();
+  if (!geometria.isEmpty()) restoreGeometry(geometria);
+}
+
+// --- What the window remembers ------------------------------------------------------------
+
+Escolhas TForm1::EscolhasDaTela() const {
+  Escolhas escolhas;
+  escolhas.tipo = rgTipo_->ItemIndex();
+  escolhas.banco = edtBanco_->text();
+  escolhas.pastaXML = edtPathXML_->text();
+  escolhas.incluirProdutos = chkInclProd_->isChecked();
+  escolhas.leituraCompleta = chkLeituraCompleta_->isChecked();
+  return escolhas;
+}
+
+void TForm1::AplicarEscolhas(const Escolhas& escolhas) {
+  rgTipo_->SetItemIndex(escolhas.tipo);
+  edtBanco_->setText(escolhas.banco);
+  edtPathXML_->setText(escolhas.pastaXML);
+  chkInclProd_->setChecked(escolhas.incluirProdutos);
+  chkLeituraCompleta_->setChecked(escolhas.leituraCompleta);
+}
+
+void TForm1::LembrarConfiguracoes() {
+  configuracoes_.GravarEscolhas(EscolhasDaTela());
+  configuracoes_.GravarGeometria(saveGeometry());
+  configuracoes_.GravarLargurasDasColunas(gridComparacao_->ColumnWidths());
+}
+
+QString TForm1::PastaDoDialogo(const char* dialogo, const QString& padrao) const {
+  const QString lembrada = configuracoes_.PastaDoDialogo(dialogo);
+  return lembrada.isEmpty() ? padrao : lembrada;
+}
+
+void TForm1::LembrarPastaDoArquivo(const char* dialogo, const QString& arquivo) {
+  configuracoes_.GravarPastaDoDialogo(dialogo,
+                                      QDir::toNativeSeparators(QFileInfo(arquivo).absolutePath()));
+}
+
+void TForm1::RestaurarPadroes() {
+  if (!dialogs_.Ask(this, QStringLiteral("Restaurar os padrões? A janela esquece o banco, a pasta "
+                                         "dos XML, o tipo, as caixas marcadas, o tamanho, as "
+                                         "larguras das colunas e as pastas dos arquivos."))) {
+    return;
+  }
+  configuracoes_.Esquecer();
+  AplicarEscolhas(Escolhas{});
+  gridComparacao_->ResetColumnWidths();
+  showNormal();
+  resize(scale_.Apply(kClientSize));
+}
+
+void TForm1::MostrarAtalhos() {
+  if (atalhos_ == nullptr) atalhos_ = new AtalhosDialog(actRestaurarPadroes_, this);
+  atalhos_->show();
+  atalhos_->raise();
+  atalhos_->activateWindow();
 }
 
 void TForm1::BloquearBotoes() {
@@ -420,14 +537,18 @@ void TForm1::edtPathXMLChange() {
 }
 
 void TForm1::EscolherBanco() {
-  if (const auto file = dialogs_.OpenFile(
-          this, kPastaBanco, {{QStringLiteral("FireBird"), QStringLiteral("*.fdb")}})) {
+  if (const auto file =
+          dialogs_.OpenFile(this, PastaDoDialogo(dialogo::kBanco, kPastaBanco),
+                            {{QStringLiteral("FireBird"), QStringLiteral("*.fdb")}})) {
+    LembrarPastaDoArquivo(dialogo::kBanco, *file);
     edtBanco_->setText(*file);
   }
 }
 
 void TForm1::EscolherPastaXML() {
-  if (const auto folder = dialogs_.ChooseFolder(this, kPastaXMLInicial)) {
+  if (const auto folder =
+          dialogs_.ChooseFolder(this, PastaDoDialogo(dialogo::kPastaXML, kPastaXMLInicial))) {
+    configuracoes_.GravarPastaDoDialogo(dialogo::kPastaXML, *folder);
     edtPathXML_->setText(*folder);
   }
 }
@@ -457,12 +578,15 @@ engine::EntradaReconciliacao TForm1::EntradaDaTela() const {
   entrada.dataInicial = base::DateTime::FromDate(inicio.year(), inicio.month(), inicio.day());
   entrada.dataFinal = base::DateTime::FromDate(fim.year(), fim.month(), fim.day());
   entrada.incluirProdutos = chkInclProd_->isChecked();
+  entrada.modo = chkLeituraCompleta_->isChecked() ? engine::ModoLeitura::Completa
+                                                  : engine::ModoLeitura::Classica;
   entrada.formatos = settings_.formats;
   return entrada;
 }
 
 void TForm1::btnProcessarClick() {
   if (execucao_) return;
+  configuracoes_.GravarEscolhas(EscolhasDaTela());
   engine::EntradaReconciliacao entrada = EntradaDaTela();
   lbMsgProg_->setText(QString::fromUtf8(engine::kMsgLendoXML));
   prb_Andamento_->setRange(0, 1);
@@ -472,6 +596,7 @@ void TForm1::btnProcessarClick() {
   pnlProgresso_->setVisible(true);
   ubCancProc_ = false;
   BloquearBotoes();
+  atalhoCancelar_->setEnabled(true);
   // Nothing may read the comparison table while the worker fills it.
   gridComparacao_->SetTable(nullptr);
   execucao_ = std::make_unique<ExecucaoReconciliacao>(
@@ -511,6 +636,7 @@ void TForm1::TerminarReconciliacao(const engine::ResultadoReconciliacao& resulta
 void TForm1::LimpezaDaReconciliacao() {
   gridComparacao_->SetTable(cdsComparacao_.get());
   pnlProgresso_->setVisible(false);
+  atalhoCancelar_->setEnabled(false);
   DesbloquearBotoes();
   // This runs inside the run object's own signal: it goes once control is back in the loop.
   execucao_.release()->deleteLater();
@@ -518,6 +644,7 @@ void TForm1::LimpezaDaReconciliacao() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (!ReconciliacaoEmAndamento()) {
+    LembrarConfiguracoes();
     event->accept();
     return;
   }
@@ -529,6 +656,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (!cancelar) return;
   if (!ReconciliacaoEmAndamento()) {
     // The run ended while the question was open.
+    LembrarConfiguracoes();
     event->accept();
     return;
   }
@@ -541,8 +669,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // --- Result files -------------------------------------------------------------------------
 
 void TForm1::btnExpoCSVClick() {
-  const auto escolhido = dialogs_.SaveFile(this, QString(), FiltroDoTipo(QStringLiteral("csv")));
+  const auto escolhido = dialogs_.SaveFile(this, PastaDoDialogo(dialogo::kExportarCSV, QString()),
+                                           FiltroDoTipo(QStringLiteral("csv")));
   if (!escolhido) return;
+  LembrarPastaDoArquivo(dialogo::kExportarCSV, *escolhido);
   if (results::ExportarCSV(*cdsComparacao_, CaminhoDe(*escolhido))) {
     dialogs_.ShowMessage(this, QStringLiteral("Concluido!"));
   }
@@ -553,8 +683,10 @@ void TForm1::btnFiltroPorCSVClick() {
     dialogs_.ShowMessage(this, QString::fromUtf8(results::kSemDadosParaFiltrar));
     return;
   }
-  const auto arquivo = dialogs_.OpenFile(this, QString(), FiltroDoTipo(QStringLiteral("csv")));
+  const auto arquivo = dialogs_.OpenFile(this, PastaDoDialogo(dialogo::kFiltroCSV, QString()),
+                                         FiltroDoTipo(QStringLiteral("csv")));
   if (!arquivo) return;
+  LembrarPastaDoArquivo(dialogo::kFiltroCSV, *arquivo);
   lbMsgProg_->setText(QStringLiteral("Aguarde, filtrando notas pelo arquivo CSV..."));
   prb_Andamento_->setRange(0, 1);
   prb_Andamento_->setValue(0);
@@ -570,14 +702,18 @@ void TForm1::btnFiltroPorCSVClick() {
 }
 
 void TForm1::btnBackupConsClick() {
-  const auto escolhido = dialogs_.SaveFile(this, QString(), FiltroDoTipo(QStringLiteral("xml")));
+  const auto escolhido = dialogs_.SaveFile(this, PastaDoDialogo(dialogo::kSalvarBackup, QString()),
+                                           FiltroDoTipo(QStringLiteral("xml")));
   if (!escolhido) return;
+  LembrarPastaDoArquivo(dialogo::kSalvarBackup, *escolhido);
   results::SalvarBackup(*cdsComparacao_, complemento_, CaminhoDe(*escolhido));
 }
 
 void TForm1::btnCarrBackupClick() {
-  const auto arquivo = dialogs_.OpenFile(this, QString(), FiltroDoTipo(QStringLiteral("xml")));
+  const auto arquivo = dialogs_.OpenFile(this, PastaDoDialogo(dialogo::kCarregarBackup, QString()),
+                                         FiltroDoTipo(QStringLiteral("xml")));
   if (!arquivo) return;
+  LembrarPastaDoArquivo(dialogo::kCarregarBackup, *arquivo);
   results::CarregarBackup(*cdsComparacao_, complemento_, CaminhoDe(*arquivo));
 }
 

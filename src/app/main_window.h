@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "app/anchor_layout.h"
+#include "app/configuracoes.h"
+#include "app/dialogs.h"
 #include "app/regional_settings.h"
 #include "engine/reconciliacao.h"
 #include "table/working_table.h"
@@ -24,11 +26,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 
 namespace ruz::app {
 
+class AtalhosDialog;
 class ComparacaoGrid;
-class Dialogs;
 class ExecucaoReconciliacao;
 class LogViewer;
 class RadioGroup;
@@ -39,15 +42,25 @@ std::pair<QDate, QDate> PeriodoInicial(QDate today);
 // The main window `Form1`: the choices of a reconciliation, the grid of its result, the
 // progress overlay and the bottom bar of result commands. It owns the two working tables.
 //
-// "Processar!" runs the reconciliation on a worker thread: meanwhile the twelve controls that
+// "Processar!" runs the reconciliation on a worker thread: meanwhile the thirteen controls that
 // could start other work are disabled, the grid is detached from the comparison table (nothing
 // reads it while the worker fills it), and the only input that acts on the run is "CANCELAR",
-// which sets the cancel flag. The end of the run is handled back on the window's thread.
+// which sets the cancel flag (or Esc). The end of the run is handled back on the window's thread.
+//
+// The window remembers the choices of the last run or of when it was closed (not the period),
+// its size and place, the widths of the grid's columns and the last folder of each file dialog
+// (Configuracoes); "Restaurar padrões" forgets them. Keyboard: F5 "Processar!", Esc cancels a
+// run, Ctrl+F the grid's search, F1 the list of shortcuts; every button and field has its
+// Alt+letter.
 class TForm1 final : public QWidget {
   Q_OBJECT
 
  public:
+  // Remembers in Configuracoes::ArquivoPadrao().
   TForm1(Dialogs& dialogs, const RegionalSettings& settings, QWidget* parent = nullptr);
+  // Remembers in `arquivoConfiguracoes`.
+  TForm1(Dialogs& dialogs, const RegionalSettings& settings, const QString& arquivoConfiguracoes,
+         QWidget* parent = nullptr);
   ~TForm1() override;
 
   table::WorkingTable& cdsXML() { return *cdsXML_; }
@@ -68,12 +81,19 @@ class TForm1 final : public QWidget {
                         QDate inicio, QDate fim);
   // Starts the reconciliation, as a click on "Processar!" does.
   void Processar();
+  // What a run started now would take from the window's choices.
+  engine::EntradaReconciliacao EntradaDaTela() const;
 
   void FormCreate();
   void BloquearBotoes();
   void DesbloquearBotoes();
   // One step of the progress bar, then the pending events of the window are processed.
   void AtualizarBarra();
+
+  // Asks, then forgets every remembered choice and puts the window as at its first start.
+  void RestaurarPadroes();
+  // Shows the list of shortcuts (F1).
+  void MostrarAtalhos();
 
  signals:
   // A run's clean-up is over and the window is idle again.
@@ -88,6 +108,14 @@ class TForm1 final : public QWidget {
   void MontarBarraInferior(AnchorLayout* layout);
   void AjustarEscala();
   void LigarEventos();
+  void LigarAtalhos();
+
+  Escolhas EscolhasDaTela() const;
+  void AplicarEscolhas(const Escolhas& escolhas);
+  void LembrarConfiguracoes();
+  // The folder a file dialog opens in: the last one it was used in, else `padrao`.
+  QString PastaDoDialogo(const char* dialogo, const QString& padrao) const;
+  void LembrarPastaDoArquivo(const char* dialogo, const QString& arquivo);
 
   // The application's top-level handler for the button handlers: an error shows its text in a
   // message box and the window stays open.
@@ -107,13 +135,13 @@ class TForm1 final : public QWidget {
   void EscolherBanco();
   void EscolherPastaXML();
 
-  engine::EntradaReconciliacao EntradaDaTela() const;
   void MostrarProgresso(const QString& mensagem, int posicao, int maximo);
   void TerminarReconciliacao(const engine::ResultadoReconciliacao& resultado);
   void LimpezaDaReconciliacao();
 
-  Dialogs& dialogs_;
+  DialogosEmPortugues dialogs_;
   RegionalSettings settings_;
+  Configuracoes configuracoes_;
   DesignScale scale_;
   std::unique_ptr<table::WorkingTable> cdsXML_;
   std::unique_ptr<table::WorkingTable> cdsComparacao_;
@@ -125,6 +153,9 @@ class TForm1 final : public QWidget {
   QList<QWidget*> bloqueaveis_;
   QList<AnchorLayout*> layouts_;
   LogViewer* logViewer_ = nullptr;
+  AtalhosDialog* atalhos_ = nullptr;
+  QAction* actRestaurarPadroes_ = nullptr;
+  QShortcut* atalhoCancelar_ = nullptr;
 
   // Top band.
   QGroupBox* grpProcessar_ = nullptr;
@@ -140,6 +171,7 @@ class TForm1 final : public QWidget {
   QDateEdit* dedDataInicial_ = nullptr;
   QDateEdit* dedDataFinal_ = nullptr;
   QCheckBox* chkInclProd_ = nullptr;
+  QCheckBox* chkLeituraCompleta_ = nullptr;
   QGroupBox* grpDataXML_ = nullptr;
   QCheckBox* chkTrabDataXML_ = nullptr;
   QDateEdit* dedDataInicialXML_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "base/processing_log.h"
 #include "db/credentials.h"
+#include "regional/mensagens_do_sistema.h"
 #include "results/arquivos.h"
 #include "results/backup.h"
 #include "results/erros.h"
@@ -102,7 +103,7 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
     }
     gravacao.Concluir();
   } catch (const std::exception& erro) {
-    mensagens << erro.what() << "\n";
+    mensagens << regional::MensagemEmPortugues(erro.what()) << "\n";
     return kSaidaFalha;
   }
   return kSaidaSucesso;

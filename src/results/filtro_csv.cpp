@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "base/decimal_integer.h"
 #include "base/text_encoding.h"
@@ -35,31 +36,49 @@ std::string_view TrimControls(std::string_view token) {
   return token;
 }
 
-// The token as the message quotes it: line breaks made visible, a long one shortened.
+// The token as the message quotes it, a long one shortened.
 std::string Quoted(std::string_view token) {
   constexpr std::size_t kMostShown = 60;
-  std::string shown;
-  std::size_t i = 0;
-  for (; i < token.size() && shown.size() < kMostShown; ++i) {
-    if (token[i] == '\r' || token[i] == '\n') {
-      if (token[i] == '\r' && i + 1 < token.size() && token[i + 1] == '\n') ++i;
-      shown += "[quebra de linha]";
-    } else {
-      shown += token[i];
+  std::size_t shown = std::min(token.size(), kMostShown);
+  // Not in the middle of a character.
+  while (shown < token.size() && (static_cast<unsigned char>(token[shown]) & 0xC0) == 0x80) ++shown;
+  return "\"" + std::string(token.substr(0, shown)) + (shown < token.size() ? "...\"" : "\"");
+}
+
+bool Blank(std::string_view text) {
+  return TrimControls(text).empty();
+}
+
+// The note numbers of the list in their order. ";" and line breaks both separate them: the text
+// between two ";" may hold several lines, each a number, and its blank lines count for nothing;
+// a place between two ";" that holds nothing at all is an empty value.
+std::vector<std::string_view> Tokens(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  while (!text.empty()) {
+    const std::size_t end = text.find(';');
+    const std::string_view piece = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (Blank(piece)) {
+      tokens.push_back({});
+      continue;
+    }
+    std::string_view lines = piece;
+    while (!lines.empty()) {
+      const std::size_t lineEnd = lines.find_first_of("\r\n");
+      const std::string_view line = lines.substr(0, lineEnd);
+      lines.remove_prefix(lineEnd == std::string_view::npos ? lines.size() : lineEnd + 1);
+      if (!Blank(line)) tokens.push_back(TrimControls(line));
     }
   }
-  while (i < token.size() && (static_cast<unsigned char>(token[i]) & 0xC0) == 0x80)
-    shown += token[i++];
-  if (i < token.size()) shown += "...";
-  return "\"" + shown + "\"";
+  return tokens;
 }
 
 [[noreturn]] void FailToken(std::string_view token, std::size_t handled) {
   const std::string what = token.empty() ? "um valor vazio (dois \";\" seguidos)"
                                          : "um valor que não é um número de nota: " + Quoted(token);
   throw ConteudoError("O arquivo CSV contém " + what +
-                      ". O arquivo deve trazer apenas números de nota separados por \";\" (por "
-                      "exemplo 1001;1002;1003). Notas marcadas antes desse valor: " +
+                      ". O arquivo deve trazer apenas números de nota separados por \";\" ou um "
+                      "por linha (por exemplo 1001;1002;1003). Notas marcadas antes desse valor: " +
                       std::to_string(handled) + ".");
 }
 
@@ -96,11 +115,7 @@ ResultadoFiltro FiltrarPorCSV(table::WorkingTable& tabela, const std::filesystem
   if (!text.empty() && text.back() != ';') text += ';';
 
   ResultadoFiltro result;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find(';');
-    const std::string_view token = TrimControls(rest.substr(0, end));
-    rest.remove_prefix(end + 1);
+  for (const std::string_view token : Tokens(text)) {
     const std::optional<std::int32_t> number = base::ParseDecimalInteger(token);
     if (!number) FailToken(token, result.marcadas + result.adicionadas);
 

@@ -31,15 +31,17 @@ struct ResultadoFiltro {
   std::size_t adicionadas = 0;  // rows added for numbers that no row had
 };
 
-// Reads the list file and handles its ";"-separated tokens in order: each is a note number,
-// blanks and control characters around it ignored. The first row whose NumeroNotaBanco holds
-// it, or else whose NumeroNotaXML holds it, is marked; when none does, a row with only that
-// NumeroNotaBanco and the mark is appended. Each row is posted at once. `aoConcluir` runs once
-// after the last token (the window's progress step).
+// Reads the list file and handles its tokens in order: the note numbers separated by ";" or by
+// line breaks (a column copied from a spreadsheet), blanks and control characters around each
+// ignored, blank lines too; nothing at all between two ";" is an empty value. The first row whose
+// NumeroNotaBanco holds it, or else whose NumeroNotaXML holds it, is marked; when none does, a row
+// with only that NumeroNotaBanco and the mark is appended. Each row is posted at once. `aoConcluir`
+// runs once after the last token (the window's progress step).
 //
 // Fails with ConteudoError(kSemDadosParaFiltrar) for an empty or closed table; with ArquivoError
 // when the file cannot be read (the table unchanged); with ConteudoError quoting the first token
-// that is not a note number, the rows handled before it staying marked.
+// that is not a note number (or naming the empty value), the rows handled before it staying
+// marked.
 ResultadoFiltro FiltrarPorCSV(table::WorkingTable& tabela, const std::filesystem::path& arquivo,
                               const std::function<void()>& aoConcluir = {});
 

@@ -135,6 +135,19 @@ TEST_F(ComandosTest, FilterMarksTheListedNotesAndTheGridShowsThem) {
   EXPECT_EQ(Grade()->index(3, 1).data().toString(), "4242");
 }
 
+TEST_F(ComandosTest, FilterTakesAColumnOfNumbersCopiedFromASpreadsheet) {
+  TresNotas();
+  GravarArquivo(pasta_ / "coluna.csv", "1001\r\n1003\r\n\r\n");
+  dialogos_.arquivos = {Texto(pasta_ / "coluna.csv")};
+  Clicar("btnFiltroPorCSV");
+  EXPECT_TRUE(dialogos_.Mensagens().isEmpty()) << dialogos_.Mensagens().join("|").toStdString();
+  const auto& tabela = form_.cdsComparacao();
+  EXPECT_EQ(tabela.TextAt(0, C::FiltroCSV), "X");
+  EXPECT_EQ(tabela.TextAt(1, C::FiltroCSV), "");
+  EXPECT_EQ(tabela.TextAt(2, C::FiltroCSV), "X");
+  EXPECT_EQ(tabela.RowCount(), 3u);
+}
+
 TEST_F(ComandosTest, FilterStopsAtATokenThatIsNotANoteNumberAndHidesTheOverlay) {
   TresNotas();
   GravarArquivo(pasta_ / "notas.csv", "1002;abc;1003");

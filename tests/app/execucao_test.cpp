@@ -223,6 +223,8 @@ TEST_F(ExecucaoTest, AnImportErrorIsShownOverTheOverlayAndKeepsThePreviousResult
   fs::create_directories(pasta / "pasta.xml");  // an entry that cannot be read as a file
   Preparar(engine::TipoXML::SAT, LojaPequena());
   Controle<QLineEdit>(form_, "edtPathXML")->setText(Texto(pasta.Caminho()));
+  // Classic reading stops at a file it cannot read; complete reading makes it a finding.
+  Controle<QCheckBox>(form_, "chkLeituraCompleta")->setChecked(false);
   ProcessarAteOFim();
 
   ASSERT_EQ(momentos_.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -132,13 +133,24 @@ TEST_F(GradeTest, ShowsTheColumnsInDisplayOrderWithTheFieldNamesAndWidths) {
     cabecalhos << Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
   }
   EXPECT_EQ(cabecalhos, ordem);
+  // The design widths, widened where the heading with its sort arrow and filter button needs
+  // more room (they used to cut it).
+  FilterHeader* cabecalho = grade_.Header();
   const std::pair<const char*, int> larguras[] = {
       {"NumeroNotaBanco", 95}, {"ValorBanco", 81}, {"FiltroCSV", 49}, {"Desconto_Prod", 79}};
   for (const auto& [campo, largura] : larguras) {
-    EXPECT_EQ(grade_.Header()->sectionSize(Coluna(campo)), largura) << campo;
+    EXPECT_EQ(cabecalho->sectionSize(Coluna(campo)),
+              std::max(largura, cabecalho->WidthForHeading(Coluna(campo))))
+        << campo;
+  }
+  const QFontMetrics metricas(View()->font());
+  for (int c = 0; c < Model()->columnCount(); ++c) {
+    const int texto = metricas.horizontalAdvance(Model()->FieldName(c));
+    EXPECT_GE(cabecalho->WidthForHeading(c), texto + 2 * cabecalho->FilterButtonWidth());
+    EXPECT_GE(cabecalho->sectionSize(c), cabecalho->WidthForHeading(c))
+        << Model()->FieldName(c).toStdString();
   }
   // A column at the default width shows its whole heading; the key column its 44 digits.
-  const QFontMetrics metricas(View()->font());
   EXPECT_GT(grade_.Header()->sectionSize(Coluna("NotaOriginalBanco")),
             metricas.horizontalAdvance("NotaOriginalBanco"));
   EXPECT_GT(grade_.Header()->sectionSize(0), metricas.horizontalAdvance(QString(44, u'8')));
@@ -265,6 +277,163 @@ TEST_F(GradeTest, SortsByClickingAHeading) {
                         ComparacaoModel::Criterion{ComparacaoModel::Criterion::Kind::Empty, {}});
   EXPECT_EQ(Coluna("NumeroNotaBanco", 0), QStringList({"1001", "1003", "1100"}));
   EXPECT_EQ(tabela_->TextAt(0, C::NumeroNotaBanco), "1001");
+}
+
+// Pixels of `area` whose colour is near `cor` (antialiased edges count when close enough).
+int PixelsDaCor(const QImage& imagem, const QRect& area, const QColor& cor) {
+  int quantos = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor pixel = imagem.pixelColor(x, y);
+      if (std::abs(pixel.red() - cor.red()) < 60 && std::abs(pixel.green() - cor.green()) < 60 &&
+          std::abs(pixel.blue() - cor.blue()) < 60)
+        ++quantos;
+    }
+  }
+  return quantos;
+}
+
+TEST_F(GradeTest, DrawsTheFilterArrowUnderTheMouseAndAlwaysOnAFilteredColumn) {
+  FilterHeader* cabecalho = grade_.Header();
+  const int coluna = Coluna("NumeroNotaXML");
+  // Sorted by that column too: its sort arrow and the filter arrow share the heading.
+  cabecalho->setSortIndicator(coluna, Qt::AscendingOrder);
+  EXPECT_TRUE(cabecalho->FilterButtonRect(coluna).isEmpty());
+
+  const auto passarOMouse = [&](int sobre) {
+    const QPoint meio(cabecalho->sectionViewportPosition(sobre) + 5, cabecalho->height() / 2);
+    QMouseEvent movimento(QEvent::MouseMove, meio, cabecalho->viewport()->mapToGlobal(meio),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(cabecalho->viewport(), &movimento);
+  };
+  passarOMouse(coluna);
+  QRect botao = cabecalho->FilterButtonRect(coluna);
+  ASSERT_FALSE(botao.isEmpty());
+  QImage imagem = cabecalho->viewport()->grab().toImage();
+  EXPECT_GT(PixelsDaCor(imagem, botao, cabecalho->palette().color(QPalette::ButtonText)), 3);
+
+  // Filtered, with the mouse on another column: the arrow stays, highlighted.
+  Model()->SetCriterion(coluna, ComparacaoModel::Criterion{ComparacaoModel::Criterion::Kind::Equals,
+                                                           std::int32_t{1002}});
+  passarOMouse(Coluna("Chave"));
+  botao = cabecalho->FilterButtonRect(coluna);
+  ASSERT_FALSE(botao.isEmpty());
+  imagem = cabecalho->viewport()->grab().toImage();
+  EXPECT_GT(PixelsDaCor(imagem, botao, cabecalho->palette().color(QPalette::Highlight)), 3);
+  // No arrow on a column that is neither filtered nor under the mouse.
+  EXPECT_TRUE(cabecalho->FilterButtonRect(Coluna("ValorXML")).isEmpty());
+}
+
+TEST_F(GradeTest, TheFirstHeadingClickAfterAValueListSorts) {
+  // As with a real mouse: the value list grabs the mouse as it opens, so the release of the
+  // press on the filter button reaches the list, not the heading.
+  FilterHeader* cabecalho = grade_.Header();
+  const int filtro = Coluna("FiltroCSV");
+  const QPoint meio(cabecalho->sectionViewportPosition(filtro) + 5, cabecalho->height() / 2);
+  QMouseEvent movimento(QEvent::MouseMove, meio, cabecalho->viewport()->mapToGlobal(meio),
+                        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(cabecalho->viewport(), &movimento);
+  QTest::mousePress(cabecalho->viewport(), Qt::LeftButton, {},
+                    cabecalho->FilterButtonRect(filtro).center());
+  QListWidget* lista = nullptr;
+  for (auto* aberta : grade_.findChildren<QListWidget*>("filtroColunaValores")) {
+    if (aberta->isVisible()) lista = aberta;
+  }
+  ASSERT_NE(lista, nullptr);
+  QTest::mouseRelease(lista->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+  Escolher(lista, "(Todos)");
+
+  const int coluna = Coluna("ValorBanco");
+  const QPoint ponto(cabecalho->sectionViewportPosition(coluna) + 5, cabecalho->height() / 2);
+  QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, ponto);
+  EXPECT_EQ(cabecalho->sortIndicatorSection(), coluna);
+  EXPECT_EQ(Coluna("NumeroNotaBanco", 0), QStringList({"", "1100", "1003", "1001", "1002"}));
+}
+
+TEST_F(GradeTest, SortsAndFiltersFromTheKeyboard) {
+  View()->setFocus();
+  View()->setCurrentIndex(Model()->index(0, Coluna("ValorBanco")));
+  QTest::keyClick(View(), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(Coluna("NumeroNotaBanco", 0), QStringList({"", "1100", "1003", "1001", "1002"}));
+  QTest::keyClick(View(), Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(Coluna("NumeroNotaBanco", 0), QStringList({"1002", "1001", "1003", "1100", ""}));
+
+  const auto listaAberta = [&]() -> QListWidget* {
+    for (auto* lista : grade_.findChildren<QListWidget*>("filtroColunaValores")) {
+      if (lista->isVisible()) return lista;
+    }
+    return nullptr;
+  };
+  View()->setCurrentIndex(Model()->index(0, Coluna("FiltroCSV")));
+  // F4 opens the current column's list; Esc closes it and nothing changes.
+  QTest::keyClick(View(), Qt::Key_F4);
+  QListWidget* lista = listaAberta();
+  ASSERT_NE(lista, nullptr);
+  auto* procura = Controle<QLineEdit>(*lista->parentWidget(), "filtroColunaProcura");
+  QTest::keyClick(procura, Qt::Key_Escape);
+  EXPECT_EQ(listaAberta(), nullptr);
+  EXPECT_TRUE(Model()->Filter().empty());
+
+  // Alt+Down opens it too; the arrows move in the list while the search has the keyboard.
+  QTest::keyClick(View(), Qt::Key_Down, Qt::AltModifier);
+  lista = listaAberta();
+  ASSERT_NE(lista, nullptr);
+  procura = Controle<QLineEdit>(*lista->parentWidget(), "filtroColunaProcura");
+  for (int i = 0; i < 3; ++i) QTest::keyClick(procura, Qt::Key_Down);
+  EXPECT_EQ(lista->currentItem()->text(), "X");
+  QTest::keyClick(procura, Qt::Key_Return);
+  EXPECT_EQ(grade_.Bar()->Description(), "FiltroCSV = X");
+  EXPECT_EQ(Model()->rowCount(), 2);
+}
+
+TEST_F(GradeTest, TheSearchFieldMovesToTheRowsThatHoldTheText) {
+  View()->setCurrentIndex(Model()->index(2, Coluna("Chave")));
+  grade_.FocusSearch();
+  QLineEdit* procura = grade_.Bar()->Search();
+  EXPECT_TRUE(procura->hasFocus());
+  // From the current row on; Enter goes to the next one, round to the top.
+  QTest::keyClicks(procura, "100");
+  EXPECT_EQ(View()->currentIndex().row(), 4);
+  EXPECT_EQ(View()->currentIndex().column(), Coluna("Chave"));
+  const int seguintes[] = {0, 1, 4};
+  for (const int linha : seguintes) {
+    QTest::keyClick(procura, Qt::Key_Return);
+    EXPECT_EQ(View()->currentIndex().row(), linha);
+  }
+  // Text no row holds: the current row stays.
+  procura->clear();
+  QTest::keyClicks(procura, "abc");
+  EXPECT_EQ(View()->currentIndex().row(), 4);
+  QTest::keyClick(procura, Qt::Key_Escape);
+  EXPECT_TRUE(View()->hasFocus());
+}
+
+TEST_F(GradeTest, AFooterCellShowsItsWholeNumberHoweverNarrowItsColumn) {
+  // A large store's month: the grand total outgrows the column's design width.
+  tabela_->First();
+  tabela_->Edit();
+  tabela_->FieldAt(C::ValorBanco).SetText("1435401,41");
+  tabela_->Post();
+  QCoreApplication::processEvents();
+  GridFooter* rodape = grade_.Footer();
+  const QString total = Model()->SummaryText(0);
+  ASSERT_EQ(total, QString::fromUtf8("R$\u00A01.435.428,41"));
+  const int coluna = ComparacaoModel::ColumnOfSummary(0);
+  QHeaderView* cabecalho = grade_.Header();
+  const auto cabe = [&](const QFont& fonte) {
+    return QFontMetrics(fonte).horizontalAdvance(total) <=
+           GridFooter::TextWidthInCell(cabecalho->sectionSize(coluna));
+  };
+  // The column grew to fit it in the footer's own font.
+  EXPECT_GE(cabecalho->sectionSize(coluna), rodape->WidthForSummary(0));
+  EXPECT_EQ(rodape->SummaryFont(0), rodape->font());
+  EXPECT_TRUE(cabe(rodape->SummaryFont(0)));
+  // Narrowed by the user, the number is drawn smaller, whole.
+  for (const int largura : {70, 40}) {
+    cabecalho->resizeSection(coluna, largura);
+    EXPECT_LT(rodape->SummaryFont(0).pointSizeF(), rodape->font().pointSizeF()) << largura;
+    EXPECT_TRUE(cabe(rodape->SummaryFont(0))) << largura;
+  }
 }
 
 TEST_F(GradeTest, TypingMovesToTheNextRowWhoseValueInTheFocusedColumnBeginsWithIt) {

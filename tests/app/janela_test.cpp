@@ -1,5 +1,6 @@
 // The main window as it starts, its period defaults, the clean-up of the path fields, the browse
-// dialogs, the enabling rules, the layout when resized, and the processing log viewer.
+// dialogs, the enabling rules, the anchors when resized, the choices a run takes from it, and the
+// processing log viewer.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,14 @@ class JanelaTest : public ::testing::Test {
 
 // --- Start-up -----------------------------------------------------------------------------
 
+// A caption as shown: the "&" that marks the Alt+letter is not part of the text.
+QString Mostrado(const QString& texto) {
+  QString mostrado = texto;
+  return mostrado.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+      .remove(u'&')
+      .replace(QStringLiteral("\x01"), QStringLiteral("&"));
+}
+
 TEST_F(JanelaTest, StartsWithTheCaptionsAndTextsOfEveryControl) {
   EXPECT_EQ(form_.windowTitle(), "Ruziredazo de XML");
   const std::pair<const char*, const char*> botoes[] = {
@@ -55,7 +64,7 @@ TEST_F(JanelaTest, StartsWithTheCaptionsAndTextsOfEveryControl) {
       {"btnCarrBackup", "Carregar consulta pelo backup"},
   };
   for (const auto& [nome, texto] : botoes) {
-    EXPECT_EQ(Controle<QPushButton>(form_, nome)->text(), texto) << nome;
+    EXPECT_EQ(Mostrado(Controle<QPushButton>(form_, nome)->text()), texto) << nome;
   }
   const std::pair<const char*, const char*> rotulos[] = {
       {"lbBanco", "Banco de Dados"},
@@ -67,16 +76,17 @@ TEST_F(JanelaTest, StartsWithTheCaptionsAndTextsOfEveryControl) {
       {"lbMsgProg", "Aguarde, em processamento..."},
   };
   for (const auto& [nome, texto] : rotulos) {
-    EXPECT_EQ(Controle<QLabel>(form_, nome)->text(), texto) << nome;
+    EXPECT_EQ(Mostrado(Controle<QLabel>(form_, nome)->text()), texto) << nome;
   }
   const std::tuple<const char*, const char*, bool, bool> caixas[] = {
       {"chkTrabDataBD", "Trabalhar por período (Banco de dados)", true, false},
       {"chkInclProd", "Incluir dados dos Produtos", false, true},
       {"chkTrabDataXML", "Trabalhar por período (XML)", true, true},
+      {"chkLeituraCompleta", "Leitura completa (subpastas, ZIP e eventos)", true, true},
   };
   for (const auto& [nome, texto, marcada, habilitada] : caixas) {
     const auto* caixa = Controle<QCheckBox>(form_, nome);
-    EXPECT_EQ(caixa->text(), texto) << nome;
+    EXPECT_EQ(Mostrado(caixa->text()), texto) << nome;
     EXPECT_EQ(caixa->isChecked(), marcada) << nome;
     EXPECT_EQ(caixa->isEnabled(), habilitada) << nome;
   }
@@ -84,8 +94,8 @@ TEST_F(JanelaTest, StartsWithTheCaptionsAndTextsOfEveryControl) {
   const auto* rgTipo = Controle<RadioGroup>(form_, "rgTipo");
   EXPECT_EQ(rgTipo->title(), "Tipo de XML");
   EXPECT_EQ(rgTipo->ItemIndex(), 0);
-  EXPECT_EQ(Controle<QRadioButton>(form_, "rgTipo_0")->text(), "SAT");
-  EXPECT_EQ(Controle<QRadioButton>(form_, "rgTipo_1")->text(), "NFCe");
+  EXPECT_EQ(Mostrado(Controle<QRadioButton>(form_, "rgTipo_0")->text()), "SAT");
+  EXPECT_EQ(Mostrado(Controle<QRadioButton>(form_, "rgTipo_1")->text()), "NFCe");
   EXPECT_EQ(Controle<QLineEdit>(form_, "edtBanco")->text(), "C:\\VelmorWin\\Dados\\Velmor.fdb");
   EXPECT_EQ(Controle<QLineEdit>(form_, "edtPathXML")->text(), "");
   EXPECT_EQ(Controle<QPlainTextEdit>(form_, "mmDetalhes")->toPlainText(), "1 - ");
@@ -221,12 +231,14 @@ TEST(DialogosTest, OpenInTheHomeFolderWhenTheGivenOneIsMissing) {
 
 // --- Enabling rules -----------------------------------------------------------------------
 
-TEST_F(JanelaTest, BlocksAndUnblocksExactlyTheTwelveControlsInOrder) {
+// The complete-reading box joined the twelve controls of old, at the end of the list.
+TEST_F(JanelaTest, BlocksAndUnblocksExactlyTheThirteenControlsInOrder) {
   QStringList nomes;
   for (const QWidget* controle : form_.ControlesBloqueaveis()) nomes << controle->objectName();
-  EXPECT_EQ(nomes, QStringList({"btnProcessar", "btnExpoCSV", "btnLog", "btnFiltroPorCSV",
-                                "btnCarrBackup", "btnBackupCons", "rgTipo", "edtBanco",
-                                "edtPathXML", "dedDataInicial", "dedDataFinal", "chkInclProd"}));
+  EXPECT_EQ(nomes,
+            QStringList({"btnProcessar", "btnExpoCSV", "btnLog", "btnFiltroPorCSV", "btnCarrBackup",
+                         "btnBackupCons", "rgTipo", "edtBanco", "edtPathXML", "dedDataInicial",
+                         "dedDataFinal", "chkInclProd", "chkLeituraCompleta"}));
   form_.BloquearBotoes();
   for (const QWidget* controle : form_.ControlesBloqueaveis()) EXPECT_FALSE(controle->isEnabled());
   // Other controls stay as they were.
@@ -273,9 +285,12 @@ TEST_F(JanelaTest, SizesTheControlsSoThatNoTextIsCut) {
   EXPECT_EQ(QFontInfo(form_.font()).family(), "Tahoma");
 }
 
+// The bottom bar, the backup group included, follows the bottom edge; "Processar!" follows the
+// right edge, its group stretching with the window; the grid takes the rest.
 TEST_F(JanelaTest, KeepsItsAnchorsWhenResized) {
-  const QStringList nomes = {"gridComparacao",  "pnlProgresso", "btnExpoCSV",  "btnLog",
-                             "btnFiltroPorCSV", "grpPesqXML",   "btnCancProc", "grpProcessar"};
+  const QStringList nomes = {"gridComparacao",  "pnlProgresso", "btnExpoCSV",        "btnLog",
+                             "btnFiltroPorCSV", "grpPesqXML",   "btnCancProc",       "grpProcessar",
+                             "btnProcessar",    "GroupBox1",    "chkLeituraCompleta"};
   Controle<QFrame>(form_, "pnlProgresso")->show();
   std::map<QString, QRect> antes;
   for (const QString& nome : nomes) antes[nome] = form_.findChild<QWidget*>(nome)->geometry();
@@ -288,18 +303,50 @@ TEST_F(JanelaTest, KeepsItsAnchorsWhenResized) {
   EXPECT_EQ(depois("gridComparacao").size(), antes["gridComparacao"].size() + QSize(200, 120));
   EXPECT_EQ(depois("gridComparacao").topLeft(), antes["gridComparacao"].topLeft());
   EXPECT_EQ(depois("pnlProgresso").size(), antes["pnlProgresso"].size() + QSize(200, 120));
-  // The three left buttons follow the bottom edge.
-  for (const char* nome : {"btnExpoCSV", "btnLog", "btnFiltroPorCSV"}) {
+  // The bottom bar follows the bottom edge.
+  for (const char* nome : {"btnExpoCSV", "btnLog", "btnFiltroPorCSV", "grpPesqXML"}) {
     EXPECT_EQ(depois(nome), antes[nome].translated(0, 120)) << nome;
   }
-  // The backup group and the top band's group keep their places.
-  EXPECT_EQ(depois("grpPesqXML"), antes["grpPesqXML"]);
-  EXPECT_EQ(depois("grpProcessar"), antes["grpProcessar"]);
+  // The top band's group stretches; "Processar!" follows the right edge, the rest stays.
+  EXPECT_EQ(depois("grpProcessar"), antes["grpProcessar"].adjusted(0, 0, 200, 0));
+  EXPECT_EQ(depois("btnProcessar"), antes["btnProcessar"].translated(200, 0));
+  EXPECT_EQ(depois("GroupBox1"), antes["GroupBox1"]);
+  EXPECT_EQ(depois("chkLeituraCompleta"), antes["chkLeituraCompleta"]);
   // The cancel button stays centred in the overlay, at its distance from the top.
   const QRect painel = depois("pnlProgresso");
   const QRect cancelar = depois("btnCancProc");
   EXPECT_NEAR(cancelar.center().x(), painel.width() / 2, 3);
   EXPECT_EQ(cancelar.top(), antes["btnCancProc"].top());
+}
+
+// --- The choices a run takes --------------------------------------------------------------
+
+TEST_F(JanelaTest, TheRunTakesItsChoicesFromTheWindow) {
+  const struct {
+    engine::TipoXML tipo;
+    bool itens;
+    bool completa;
+  } casos[] = {
+      {engine::TipoXML::SAT, false, true},
+      {engine::TipoXML::NFCe, true, false},
+      {engine::TipoXML::SAT, true, false},
+      {engine::TipoXML::NFCe, false, true},
+  };
+  for (const auto& caso : casos) {
+    form_.PrepararConsulta(caso.tipo, "/lojas/loja.fdb", "/lojas/xml", QDate(2024, 2, 3),
+                           QDate(2024, 2, 29));
+    Controle<QCheckBox>(form_, "chkInclProd")->setChecked(caso.itens);
+    Controle<QCheckBox>(form_, "chkLeituraCompleta")->setChecked(caso.completa);
+    const engine::EntradaReconciliacao entrada = form_.EntradaDaTela();
+    EXPECT_EQ(entrada.tipo, caso.tipo);
+    EXPECT_EQ(entrada.incluirProdutos, caso.itens);
+    EXPECT_EQ(entrada.modo,
+              caso.completa ? engine::ModoLeitura::Completa : engine::ModoLeitura::Classica);
+    EXPECT_EQ(entrada.banco, "/lojas/loja.fdb");
+    EXPECT_EQ(entrada.pastaXML, fs::path("/lojas/xml"));
+    EXPECT_EQ(entrada.dataInicial, base::DateTime::FromDate(2024, 2, 3));
+    EXPECT_EQ(entrada.dataFinal, base::DateTime::FromDate(2024, 2, 29));
+  }
 }
 
 // --- Processing log -----------------------------------------------------------------------

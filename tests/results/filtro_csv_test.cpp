@@ -75,6 +75,11 @@ TEST_F(FiltrarPorCSVTest, MarksTheFirstRowOfEachNumberOrAddsOne) {
       {" 0042\t; 9 ;42",
        {"1001/1001/", "1002//", "/1003/", "1003//", "1002/1002/", "42//X", "9//X"}},
       {"", {"1001/1001/", "1002//", "/1003/", "1003//", "1002/1002/"}},
+      // One number a line, as a column copied from a spreadsheet; blank lines count for nothing.
+      {"1001\r\n1002\r\n1003", {"1001/1001/X", "1002//X", "/1003/", "1003//X", "1002/1002/"}},
+      {"1001\n\n 1003 \n\n", {"1001/1001/X", "1002//", "/1003/", "1003//X", "1002/1002/"}},
+      {"1002\r\n1001;1003\r\n\t\r\n;42",
+       {"1001/1001/X", "1002//X", "/1003/", "1003//X", "1002/1002/", "42//X"}},
   };
   for (const auto& c : cases) {
     table_ = Comparacao({{1001, 1001}, {1002, 0}, {0, 1003}, {1003, 0}, {1002, 1002}});
@@ -103,10 +108,25 @@ TEST_F(FiltrarPorCSVTest, ATokenThatIsNotANoteNumberStopsAndQuotesIt) {
     const char* quoted;
     int markedBefore;
   } cases[] = {
-      {"1001;abc;1002", "\"abc\"", 1},     {"1001\r\n1002", "\"1001[quebra de linha]1002\"", 0},
-      {"1001;;1002", "valor vazio", 1},    {"1001;10 02", "\"10 02\"", 1},
-      {"2147483648", "\"2147483648\"", 0}, {"1,5", "\"1,5\"", 0},
+      {"1001;abc;1002", "\"abc\"", 1},
+      {"1001\r\n10 02", "\"10 02\"", 1},
+      {"1001;;1002", "valor vazio", 1},
+      {"1001;10 02", "\"10 02\"", 1},
+      {"2147483648", "\"2147483648\"", 0},
+      {"1,5", "\"1,5\"", 0},
       {"1001;+-1002", "\"+-1002\"", 1},
+      {"1001;\r\n;1002", "valor vazio", 1},
+      {"1001\r\n1002\tx", "\"1002\tx\"", 1},
+      // A long token is shortened, never in the middle of a character.
+      {"\xEF\xBB\xBF\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       "\"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9..."
+       "\"",
+       0},
   };
   for (const auto& c : cases) {
     table_ = Comparacao({{1001, 1001}, {1002, 0}});
