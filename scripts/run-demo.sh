@@ -24,7 +24,9 @@ echo "Sem tela gráfica (DISPLAY não definido): a janela não pode ser aberta;"
 
 demo="${RUZ_DEMO_DIR:-$projeto/build/demo}"
 echo "Gerando a loja de demonstração em $demo ..."
-"$projeto/build/tools/ruziredazo-demo" "$demo" --inicio 2024-03-01 --dias 31 >/dev/null
+# A real month's folders: a sub-folder per day, a ZIP, cancellation events, a denied note, one
+# in contingency, a file in two places and a broken one, read completely.
+"$projeto/build/tools/ruziredazo-demo" "$demo" --inicio 2024-03-01 --dias 31 --mes-real >/dev/null
 
 # Rows of the CSV export: "*" and the key share the first cell; field 13 is NumeroNotaXML,
 # 15 ExistemAmbos and 16 ValoresIguais.
@@ -44,8 +46,11 @@ resumo() {
 
 for tipo in nfce sat; do
   csv="$demo/resultado-$tipo.csv"
+  ocorrencias="$demo/ocorrencias-$tipo.csv"
   "$projeto/build/src/cli/ruziredazo-cli" --banco "$demo/loja.fdb" --xml "$demo/$tipo" \
-    --tipo "$tipo" --inicio 2024-03-01 --fim 2024-03-31 --csv "$csv" --locale pt_BR
+    --tipo "$tipo" --inicio 2024-03-01 --fim 2024-03-31 --csv "$csv" \
+    --ocorrencias "$ocorrencias" --locale pt_BR
   echo "Resultado ($tipo): $csv"
   resumo "$csv"
+  echo "Ocorrências da leitura ($tipo): $ocorrencias"
 done

@@ -33,7 +33,8 @@ bool SalvarImagem(QWidget& widget, const QString& arquivo) {
 }  // namespace
 
 void AbrirLojaDemo(TForm1& form, const QString& pasta) {
-  const demo::ParametrosDemo parametros;
+  demo::ParametrosDemo parametros;
+  parametros.mesReal = true;
   const demo::LojaDemo loja = demo::PlanejarLoja(parametros);
   const demo::ArquivosDemo arquivos =
       demo::CriarLojaDemo(loja, std::filesystem::path(QFile::encodeName(pasta).toStdString()));
