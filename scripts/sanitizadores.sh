@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The tests once more under the sanitizers:
+#   - every test built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), leaks
+#     detected; the only leak forgiven is the Firebird client's own (scripts/lsan.supp);
+#   - the tests of the engine, the working tables and the fiscal readers built with
+#     ThreadSanitizer (build-tsan/): the import reads files on several threads.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export LC_ALL=C.UTF-8
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+supressoes="$PWD/scripts/lsan.supp"
+
+cmake --preset asan >/dev/null
+cmake --build build-asan
+(
+  cd build-asan
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    LSAN_OPTIONS="suppressions=$supressoes:print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --output-on-failure --timeout 900 -j2
+)
+
+cmake --preset tsan >/dev/null
+cmake --build build-tsan --target engine_tests table_tests fiscal_tests
+for programa in engine/engine_tests table/table_tests fiscal/fiscal_tests; do
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/tests/$programa"
+done
