@@ -33,11 +33,6 @@ std::string_view Aparar(std::string_view s) {
   return s;
 }
 
-std::string_view AparaFinal(std::string_view s) {
-  while (!s.empty() && EhBranco(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Upper case for the letters a to z only, so that every other byte keeps its place and value.
 char Maiuscula(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -59,27 +54,6 @@ std::string Junta(std::string_view a, std::string_view b, std::string_view c) {
 // First occurrence of `agulha` at or after `de`; an empty needle is never found.
 std::size_t Pos(std::string_view agulha, std::string_view texto, std::size_t de = 0) {
   return agulha.empty() ? npos : texto.find(agulha, de);
-}
-
-// First occurrence of `agulha` (already upper-cased) in `texto` compared as if `texto` were
-// upper-cased too. Every needle used here starts with "<", so candidates are found with find.
-std::size_t PosSemCaixa(std::string_view agulha, std::string_view texto) {
-  if (agulha.empty() || agulha.size() > texto.size()) return npos;
-  const std::size_t ultimo = texto.size() - agulha.size();
-  const char primeiro = agulha.front();
-  const bool primeiroEhLetra = primeiro >= 'A' && primeiro <= 'Z';
-  for (std::size_t i = 0; i <= ultimo; ++i) {
-    if (!primeiroEhLetra) {
-      i = texto.find(primeiro, i);
-      if (i == npos || i > ultimo) return npos;
-    } else if (Maiuscula(texto[i]) != primeiro) {
-      continue;
-    }
-    std::size_t k = 1;
-    while (k < agulha.size() && Maiuscula(texto[i + k]) == agulha[k]) ++k;
-    if (k == agulha.size()) return i;
-  }
-  return npos;
 }
 
 // Every occurrence of `de` replaced by `por`, left to right, without looking again at the
@@ -159,18 +133,12 @@ int InteiroDosDigitos(std::string_view conteudo) {
   return (erro == std::errc() && fim == digitos.data() + digitos.size()) ? valor : 0;
 }
 
-// The first start tag of `nome` followed by white space, i.e. one that carries attributes.
-// Besides the blank, a tab or a line break may follow the name: documents written with one
-// attribute per line are valid XML and must be found too.
-std::size_t PosTagComAtributos(std::string_view texto, std::string_view nome) {
-  const std::string abertura = Junta("<", nome, "");
-  for (std::size_t p = texto.find(abertura); p != npos; p = texto.find(abertura, p + 1)) {
-    const std::size_t depois = p + abertura.size();
-    if (depois < texto.size() && std::string_view(" \t\r\n").find(texto[depois]) != npos) {
-      return p;
-    }
-  }
-  return npos;
+// A text's first occurrence of a piece that starts with "<" and holds a delimiter after its name
+// (see TIndiceTags), within [de, ate) of the whole text the TTexto is part of; npos when none.
+std::size_t ProcuraTag(const TTexto& texto, std::string_view peca, std::size_t de, std::size_t ate,
+                       bool semCaixa = false) {
+  if (texto.empty()) return npos;
+  return texto.Indice().Procura(texto.Inteiro(), peca, de, ate, semCaixa);
 }
 
 }  // namespace
@@ -256,6 +224,13 @@ base::DateTime TValorCampo::AsDateTime() const {
 
 std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_view TagFim,
                              int item) {
+  return rExtraiGrupo(nivel, TagInicio, TagFim, item) ? std::string(Grupo) : std::string();
+}
+
+// Positions below are of the whole text the level above is a piece of; [de, ate) is what is left
+// of that level's group at each step.
+bool TLeitor::rExtraiGrupo(int nivel, std::string_view TagInicio, std::string_view TagFim,
+                           int item) {
   if (nivel < 1 || nivel >= kNiveis) {
     throw std::out_of_range("Nível de grupo " + std::to_string(nivel) +
                             " fora do intervalo de 1 a 9.");
@@ -266,37 +241,42 @@ std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_
   const std::size_t L = fimTag.size();
   const std::string fechamento = Junta("</", fimTag, ">");
   const std::string fechamentoComPrefixo = Junta("</", fimTag, ":");
-  const auto posFechamento = [&](std::string_view t) {
-    const std::size_t j = t.find(fechamento);
-    return j != npos ? j : t.find(fechamentoComPrefixo);
-  };
 
-  std::string_view t = nivel == 1 ? std::string_view(Arquivo) : std::string_view(FNivel[nivel - 1]);
+  const TTexto& pai = nivel == 1 ? Arquivo : FNivel[nivel - 1];
   Grupo.clear();
+  std::size_t de = pai.Inicio();
+  std::size_t ate = de + pai.size();
+  const auto posFechamento = [&] {
+    const std::size_t j = ProcuraTag(pai, fechamento, de, ate);
+    return j != npos ? j : ProcuraTag(pai, fechamentoComPrefixo, de, ate);
+  };
 
   // Skip the earlier occurrences: after each closing tag, or L + 2 characters when there is
   // none (an empty text stays empty, so the loop may stop there).
-  for (int k = 1; k < item && !t.empty(); ++k) {
-    const std::size_t p = t.find(fechamento);
-    t.remove_prefix(std::min(p == npos ? L + 2 : p + L + 3, t.size()));
+  for (int k = 1; k < item && de < ate; ++k) {
+    const std::size_t p = ProcuraTag(pai, fechamento, de, ate);
+    de += std::min(p == npos ? L + 2 : p - de + L + 3, ate - de);
   }
 
   // Search only up to one character past the first closing tag (L + 3 characters without one).
-  const std::size_t limite = posFechamento(t);
-  t = t.substr(0, limite == npos ? L + 3 : limite + L + 4);
+  const std::size_t limite = posFechamento();
+  ate = std::min(ate, limite == npos ? de + L + 3 : limite + L + 4);
 
-  std::size_t s = t.find(Junta("<", inicioTag, ">"));
-  if (s == npos) s = PosTagComAtributos(t, inicioTag);
-  if (s == npos) s = t.find(Junta("<", inicioTag, ":"));
-  if (s == npos) return {};
-  t.remove_prefix(s);
+  std::size_t s = ProcuraTag(pai, Junta("<", inicioTag, ">"), de, ate);
+  if (s == npos && !pai.empty()) {
+    s = pai.Indice().ProcuraComAtributos(pai.Inteiro(), inicioTag, de, ate);
+  }
+  if (s == npos) s = ProcuraTag(pai, Junta("<", inicioTag, ":"), de, ate);
+  if (s == npos) return false;
+  de = s;
 
   // Up to the closing tag's ">" (the first L + 2 characters without one).
-  const std::size_t j = posFechamento(t);
-  std::string resultado(AparaFinal(t.substr(0, j == npos ? L + 2 : j + L + 3)));
-  FNivel[nivel] = resultado;
-  Grupo = resultado;
-  return resultado;
+  const std::size_t j = posFechamento();
+  std::size_t fim = std::min(ate, j == npos ? de + L + 2 : j + L + 3);
+  while (fim > de && EhBranco(pai.Inteiro()[fim - 1])) --fim;
+  FNivel[nivel] = pai.Trecho(de - pai.Inicio(), fim - de);
+  Grupo = FNivel[nivel];
+  return true;
 }
 
 TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
@@ -304,10 +284,12 @@ TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
   using enum TfcTipoCampo;
   const std::string tag = Maiusculas(Aparar(TAG));
   const std::string abertura = Junta("<", tag, ">");
-  const std::size_t b = PosSemCaixa(abertura, Grupo);
+  const std::size_t de = Grupo.Inicio();
+  const std::size_t ate = de + Grupo.size();
+  const std::size_t b = ProcuraTag(Grupo, abertura, de, ate, true);
   std::size_t c = b;
   if (const std::string_view parada = Aparar(TAGparada); !parada.empty()) {
-    const std::size_t p = PosSemCaixa(Junta("<", Maiusculas(parada), ">"), Grupo);
+    const std::size_t p = ProcuraTag(Grupo, Junta("<", Maiusculas(parada), ">"), de, ate, true);
     if (p != npos) c = p;
   }
 
@@ -315,9 +297,9 @@ TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
   if (b != npos && c >= b) {
     const std::size_t inicio = b + abertura.size();
     // The first closing tag of the whole group, even when it comes before the start tag.
-    const std::size_t fim = PosSemCaixa(Junta("</", tag, ">"), Grupo);
+    const std::size_t fim = ProcuraTag(Grupo, Junta("</", tag, ">"), de, ate, true);
     if (fim != npos && fim > inicio) {
-      conteudo = Aparar(std::string_view(Grupo).substr(inicio, fim - inicio));
+      conteudo = Aparar(Grupo.Inteiro().substr(inicio, fim - inicio));
     }
   }
 
@@ -374,7 +356,7 @@ std::string TLeitor::rCampoCNPJCPF(std::string_view TAGparada) const {
 TValorCampo TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) const {
   const std::string_view atributo = Aparar(Atributo);
   const std::string_view tag = Aparar(Tag);
-  const std::string_view grupo = Grupo;
+  const std::string_view grupo = Grupo.Vista();
 
   // Look for the attribute at or after the first mention of the tag, unless it already comes
   // after it.
@@ -406,7 +388,7 @@ bool TLeitor::CarregarArquivo(const std::filesystem::path& CaminhoArquivo) {
 }
 
 bool TLeitor::CarregarArquivo(std::istream& Stream) {
-  Arquivo.assign(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+  Arquivo = std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
   return true;
 }
 

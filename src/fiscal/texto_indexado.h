@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruz::fiscal {
+
+// Where the tags of a text are, found in one pass so that the tag scanner looks them up instead
+// of searching the text again for every question.
+//
+// Every "<" starts a tag: a closing tag when "/" follows it, a start tag otherwise. The tag's
+// name runs from after "<" (or "</") up to the first delimiter (see EhDelimitador) or the end of
+// the text, and may be empty. Names are grouped regardless of the letter case of a to z, so one
+// look-up serves the case-insensitive field questions and, checking the bytes afterwards, the
+// exact ones.
+//
+// A piece of text that starts with "<" and holds a delimiter after its name (such as "<vNF>",
+// "</det:" or "<det nItem=\"1\" ") can only occur where a tag of that kind and name starts, so
+// its occurrences are found among those tags alone.
+class TIndiceTags {
+ public:
+  // The characters that end a tag name: "<", ">", "/", ":", blank, tab, CR and LF.
+  static bool EhDelimitador(char c);
+
+  // Indexes `texto`, reusing the memory of the previous index. The text must not be longer than
+  // 4 GiB and must stay unchanged while the index is used.
+  void Construir(std::string_view texto);
+
+  // First position p >= de of `peca` in the indexed text with p + peca.size() <= ate, or npos.
+  // `peca` starts with "<" and holds a delimiter after its name. Without `semCaixa` the bytes
+  // must be equal; with it, `peca` is in upper case and the text's letters a to z count as their
+  // upper case.
+  std::size_t Procura(std::string_view texto, std::string_view peca, std::size_t de,
+                      std::size_t ate, bool semCaixa) const;
+
+  // First position p >= de of "<" + nome followed by a blank, tab, CR or LF (a start tag with
+  // attributes), with the following character before `ate`; npos when there is none.
+  std::size_t ProcuraComAtributos(std::string_view texto, std::string_view nome, std::size_t de,
+                                  std::size_t ate) const;
+
+ private:
+  struct Nome {
+    std::uint32_t inicio;  // where the name is written in the text (its first occurrence)
+    std::uint32_t tamanho;
+    std::uint32_t hash;
+    std::uint32_t primeira;  // its first position in posicoes_
+    std::uint32_t quantas;
+    bool fechamento;
+  };
+
+  // The positions, in text order, of the tags of the kind and name (upper case) given.
+  std::span<const std::uint32_t> Posicoes(std::string_view texto, bool fechamento,
+                                          std::string_view nomeMaiusculo) const;
+  std::uint32_t Registrar(std::string_view texto, bool fechamento, std::uint32_t inicio,
+                          std::uint32_t tamanho, std::uint32_t hash);
+  void Redimensionar(std::size_t vagas);
+
+  std::vector<Nome> nomes_;
+  // Open addressing: 1 + the index in nomes_, 0 for a free slot. Its size is a power of two.
+  std::vector<std::uint32_t> tabela_;
+  // The tag positions grouped by name, each group in text order.
+  std::vector<std::uint32_t> posicoes_;
+  // While building: the name of each tag, in text order.
+  std::vector<std::uint32_t> nomeDaTag_;
+};
+
+// One text of the scanner with the index of its tags, built when first needed.
+struct TTextoIndexado {
+  std::string texto;
+  bool indexado = false;
+  TIndiceTags indice;
+
+  const TIndiceTags& Indice() {
+    if (!indexado) {
+      indice.Construir(texto);
+      indexado = true;
+    }
+    return indice;
+  }
+};
+
+// A text held by the tag scanner (its document and its groups): read like a std::string, assigned
+// from any text. Copies share the characters, and a group is a piece of the text it was taken
+// from, so that the scanner keeps one index for the document and all its groups and never copies
+// them. Assigning new text never changes what copies made before hold.
+//
+// The memory of texts no longer held anywhere is reused for the next texts of the same thread, so
+// reading one file after another allocates nothing once the largest has been read (texts above
+// kTamanhoReaproveitado are given back instead).
+class TTexto {
+ public:
+  static constexpr std::size_t npos = std::string_view::npos;
+  static constexpr std::size_t kTamanhoReaproveitado = 8u * 1024 * 1024;
+
+  TTexto() = default;
+  explicit TTexto(std::string_view texto) { Atribuir(texto); }
+
+  TTexto& operator=(std::string_view texto) { return Atribuir(texto); }
+  TTexto& operator=(const char* texto) { return Atribuir(std::string_view(texto)); }
+  TTexto& operator=(const std::string& texto) { return Atribuir(std::string_view(texto)); }
+  TTexto& operator=(std::string&& texto) { return Atribuir(std::move(texto)); }
+  TTexto& assign(std::string_view texto) { return Atribuir(texto); }
+  void clear() { *this = TTexto(); }
+
+  std::string_view Vista() const {
+    return conteudo_ ? std::string_view(conteudo_->texto).substr(inicio_, tamanho_)
+                     : std::string_view();
+  }
+  operator std::string_view() const { return Vista(); }          // NOLINT: like std::string
+  operator std::string() const { return std::string(Vista()); }  // NOLINT
+
+  std::size_t size() const { return Vista().size(); }
+  std::size_t length() const { return size(); }
+  bool empty() const { return size() == 0; }
+  const char* data() const { return Vista().data(); }
+  const char* begin() const { return Vista().data(); }
+  const char* end() const { return Vista().data() + size(); }
+  char operator[](std::size_t i) const { return Vista()[i]; }
+  std::size_t find(std::string_view s, std::size_t de = 0) const { return Vista().find(s, de); }
+  std::size_t find(char c, std::size_t de = 0) const { return Vista().find(c, de); }
+  std::size_t rfind(std::string_view s, std::size_t de = npos) const {
+    return Vista().rfind(s, de);
+  }
+  std::string substr(std::size_t de = 0, std::size_t quantos = npos) const {
+    return std::string(Vista().substr(de, quantos));
+  }
+
+  // The piece [de, de + quantos) of this text, sharing its characters.
+  TTexto Trecho(std::size_t de, std::size_t quantos) const;
+  // The whole text this one is a piece of, and where this piece starts in it.
+  std::string_view Inteiro() const {
+    return conteudo_ ? std::string_view(conteudo_->texto) : std::string_view();
+  }
+  std::size_t Inicio() const { return inicio_; }
+  // The index of Inteiro().
+  const TIndiceTags& Indice() const;
+
+  friend bool operator==(const TTexto& a, std::string_view b) { return a.Vista() == b; }
+  friend std::ostream& operator<<(std::ostream& saida, const TTexto& texto) {
+    return saida << texto.Vista();
+  }
+
+ private:
+  TTexto& Atribuir(std::string_view texto);
+  TTexto& Atribuir(std::string&& texto);
+
+  std::shared_ptr<TTextoIndexado> conteudo_;
+  std::size_t inicio_ = 0;
+  std::size_t tamanho_ = 0;
+};
+
+}  // namespace ruz::fiscal
