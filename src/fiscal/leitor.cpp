@@ -383,7 +383,7 @@ TValorCampo TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) 
 }
 
 bool TLeitor::CarregarArquivo(const std::filesystem::path& CaminhoArquivo) {
-  Arquivo = LerArquivoTexto(CaminhoArquivo.string());
+  Arquivo.Preencher([&](std::string& texto) { LerArquivoTexto(CaminhoArquivo.string(), texto); });
   return true;
 }
 

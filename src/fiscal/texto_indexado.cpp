@@ -73,7 +73,6 @@ class TReserva {
         textos_.erase(textos_.begin() + static_cast<std::ptrdiff_t>(i--));
         continue;
       }
-      textos_[i]->indexado = false;
       return textos_[i];
     }
     auto novo = std::make_shared<TTextoIndexado>();
@@ -84,11 +83,6 @@ class TReserva {
  private:
   std::vector<std::shared_ptr<TTextoIndexado>> textos_;
 };
-
-std::shared_ptr<TTextoIndexado> TextoLivre() {
-  thread_local TReserva reserva;
-  return reserva.Livre();
-}
 
 }  // namespace
 
@@ -227,17 +221,26 @@ std::size_t TIndiceTags::ProcuraComAtributos(std::string_view texto, std::string
 
 // ---- TTexto ----
 
+std::shared_ptr<TTextoIndexado> TTexto::Livre() {
+  thread_local TReserva reserva;
+  return reserva.Livre();
+}
+
+TTexto& TTexto::Adotar(std::shared_ptr<TTextoIndexado> conteudo) {
+  conteudo->indexado = false;
+  inicio_ = 0;
+  tamanho_ = conteudo->texto.size();
+  conteudo_ = tamanho_ == 0 ? nullptr : std::move(conteudo);
+  return *this;
+}
+
 TTexto& TTexto::Atribuir(std::string_view texto) {
   if (texto.empty()) {
     conteudo_.reset();
-  } else {
-    std::shared_ptr<TTextoIndexado> novo = TextoLivre();
-    novo->texto.assign(texto);
-    conteudo_ = std::move(novo);
+    inicio_ = tamanho_ = 0;
+    return *this;
   }
-  inicio_ = 0;
-  tamanho_ = texto.size();
-  return *this;
+  return Preencher([texto](std::string& destino) { destino.assign(texto); });
 }
 
 TTexto& TTexto::Atribuir(std::string&& texto) {
@@ -245,10 +248,7 @@ TTexto& TTexto::Atribuir(std::string&& texto) {
   // A text too large to be kept for reuse is taken as it is, without a copy.
   auto novo = std::make_shared<TTextoIndexado>();
   novo->texto = std::move(texto);
-  conteudo_ = std::move(novo);
-  inicio_ = 0;
-  tamanho_ = conteudo_->texto.size();
-  return *this;
+  return Adotar(std::move(novo));
 }
 
 TTexto TTexto::Trecho(std::size_t de, std::size_t quantos) const {

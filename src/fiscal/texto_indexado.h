@@ -107,6 +107,15 @@ class TTexto {
   TTexto& operator=(std::string&& texto) { return Atribuir(std::move(texto)); }
   TTexto& assign(std::string_view texto) { return Atribuir(texto); }
   void clear() { *this = TTexto(); }
+  // The text `escrever` writes into the std::string it is given (empty, with memory of earlier
+  // texts); when it fails, this text stays as it was.
+  template <class Escrever>
+  TTexto& Preencher(Escrever&& escrever) {
+    std::shared_ptr<TTextoIndexado> novo = Livre();
+    novo->texto.clear();
+    escrever(novo->texto);
+    return Adotar(std::move(novo));
+  }
 
   std::string_view Vista() const {
     return conteudo_ ? std::string_view(conteudo_->texto).substr(inicio_, tamanho_)
@@ -147,6 +156,9 @@ class TTexto {
   }
 
  private:
+  // A text no holder uses any more (or a new one), for new characters.
+  static std::shared_ptr<TTextoIndexado> Livre();
+  TTexto& Adotar(std::shared_ptr<TTextoIndexado> conteudo);
   TTexto& Atribuir(std::string_view texto);
   TTexto& Atribuir(std::string&& texto);
 

@@ -50,7 +50,7 @@ class TNFeR {
   void LerItens();
   void LerItem(TDetCollectionItem& item);
   void LerProd(TProd& prod);
-  void LerGruposDoProduto(std::string_view prod, TProd& p);
+  void LerGruposDoProduto(const TTexto& prod, TProd& p);
   void LerComb(TComb& comb);
   void LerICMS(TICMS& icms);
   void LerOutrosImpostos(TImposto& imposto);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/conversao.h"
 #include "fiscal/colecao.h"
+#include "fiscal/conversao.h"
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/nfe/nfe_r.h"
 #include "fiscal/nfe/nfe_w.h"
@@ -38,6 +38,8 @@ class NotaFiscal {
   // Reads one document's 8-bit (Windows-1252) text into NFe and keeps the text. Returns true;
   // a failed reading throws (see TNFeR) and keeps nothing.
   bool LerXML(std::string_view AXML);
+  // The same with the text the scanner is to hold, shared instead of copied.
+  bool LerXML(const TTexto& AXML);
 
   // Recomputes the access key from the document's fields, with cDV, cNF and the ICMS codes
   // (see TNFeW), and returns the document's text, which is kept as read. When the key changed
@@ -94,7 +96,7 @@ class TNotasFiscais {
   bool LoadFromStream(std::istream& AStream, bool AGerarNFe = true);
 
  private:
-  bool CarregarDocumentos(std::u32string_view texto, bool AGerarNFe);
+  bool CarregarDocumentos(const TTexto& texto, bool AGerarNFe);
 
   const TConfiguracoesNFe& configuracoes_;
   TColecao<NotaFiscal> notas_;

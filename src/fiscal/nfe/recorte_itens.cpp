@@ -27,10 +27,12 @@ std::string SemCRLF(std::string_view texto) {
 TRecorteItens::TRecorteItens(std::string_view documento) {
   const std::size_t inicio = documento.find(kInicioItem);
   const std::size_t fim = documento.find(kInicioTotal);
-  if (inicio != npos && fim != npos && fim > inicio) {
-    regiao_ = SemCRLF(documento.substr(inicio, fim - inicio));
+  if (inicio == npos || fim == npos || fim <= inicio) return;
+  resto_ = documento.substr(inicio, fim - inicio);
+  if (resto_.find("\r\n") != npos) {
+    semCRLF_ = SemCRLF(resto_);
+    resto_ = semCRLF_;
   }
-  resto_ = regiao_;
 }
 
 std::size_t TRecorteItens::Procura(std::string_view marca) const {

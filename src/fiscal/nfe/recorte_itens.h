@@ -20,6 +20,7 @@ namespace ruz::fiscal::nfe {
 // lines is cut in time proportional to its length.
 class TRecorteItens {
  public:
+  // `documento` must outlive the cutter: a region without CR LF is read where it is.
   explicit TRecorteItens(std::string_view documento);
 
   std::string Proximo();
@@ -30,10 +31,11 @@ class TRecorteItens {
   // Characters [inicio, inicio + tamanho) of sobra_ + resto_.
   std::string Trecho(std::size_t inicio, std::size_t tamanho) const;
 
-  std::string regiao_;
+  // The region without its CR LF pairs, when it had any.
+  std::string semCRLF_;
   // Text before earlier items that was left in place; holds neither mark.
   std::string sobra_;
-  // The rest of regiao_, not yet looked at past its first item.
+  // The rest of the region, not yet looked at past its first item.
   std::string_view resto_;
 };
 
