@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -64,6 +66,17 @@ char ProximoUtf8(std::string_view texto, std::size_t& i) {
     ++i;
   }
   return ByteWin1252(c);
+}
+
+// Where the run of ASCII characters that starts at `i` ends.
+std::size_t FimDoAscii(std::string_view texto, std::size_t i) {
+  constexpr std::uint64_t kBitsAltos = 0x8080808080808080u;
+  for (std::uint64_t oito = 0; i + 8 <= texto.size(); i += 8) {
+    std::memcpy(&oito, texto.data() + i, 8);
+    if ((oito & kBitsAltos) != 0) break;
+  }
+  while (i < texto.size() && static_cast<unsigned char>(texto[i]) < 0x80) ++i;
+  return i;
 }
 
 // Writes text so that every line, the last one included, ends in CR LF, whether it ended in
@@ -268,8 +281,19 @@ std::string TextoDoDocumento(std::string_view bytes) {
 void Utf8ParaWin1252(std::string& texto) {
   const std::string_view lido = texto;
   std::size_t escritos = 0;
-  for (std::size_t i = 0; i < lido.size();) texto[escritos++] = ProximoUtf8(lido, i);
+  for (std::size_t i = 0; i < lido.size();) {
+    const std::size_t fimAscii = FimDoAscii(lido, i);
+    if (escritos != i) std::memmove(texto.data() + escritos, lido.data() + i, fimAscii - i);
+    escritos += fimAscii - i;
+    i = fimAscii;
+    if (i < lido.size()) texto[escritos++] = ProximoUtf8(lido, i);
+  }
   texto.resize(escritos);
+}
+
+std::string Win1252ParaUtf8(std::string texto) {
+  if (FimDoAscii(texto, 0) == texto.size()) return texto;
+  return base::Win1252ToUtf8(texto);
 }
 
 void LerArquivoTexto(const std::string& caminho, std::string& texto) {

@@ -102,6 +102,20 @@ TEST(Utf8ParaWin1252, IgualAConversaoDeBase) {
   }
 }
 
+TEST(Win1252ParaUtf8, IgualAConversaoDeBase) {
+  std::mt19937 gerador(91);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> tamanho(0, 40);
+  for (int n = 0; n < 30000; ++n) {
+    std::string texto;
+    // Mostly ASCII, so that both the text kept as it is and the converted one are met.
+    const int limite = n % 2 == 0 ? 127 : 255;
+    for (int k = tamanho(gerador); k > 0; --k)
+      texto += static_cast<char>(byte(gerador) % (limite + 1));
+    ASSERT_EQ(Win1252ParaUtf8(texto), base::Win1252ToUtf8(texto));
+  }
+}
+
 // A private folder for the files of one test.
 class ArquivoEspecialTest : public testing::Test {
  protected:
