@@ -133,13 +133,44 @@ int InteiroDosDigitos(std::string_view conteudo) {
   return (erro == std::errc() && fim == digitos.data() + digitos.size()) ? valor : 0;
 }
 
-// A text's first occurrence of a piece that starts with "<" and holds a delimiter after its name
-// (see TIndiceTags), within [de, ate) of the whole text the TTexto is part of; npos when none.
-std::size_t ProcuraTag(const TTexto& texto, std::string_view peca, std::size_t de, std::size_t ate,
-                       bool semCaixa = false) {
-  if (texto.empty()) return npos;
-  return texto.Indice().Procura(texto.Inteiro(), peca, de, ate, semCaixa);
-}
+// The occurrences of the tags of one name in a text (a piece of a larger text, whose positions
+// are used throughout): "<" or "</", the name and one character after it. The name is looked up
+// once in the text's index; a name with a delimiter in it is searched as a whole piece.
+class TProcuraTag {
+ public:
+  TProcuraTag(const TTexto& texto, std::string_view nome, bool semCaixa)
+      : texto_(texto),
+        nome_(semCaixa ? Maiusculas(nome) : std::string(nome)),
+        semCaixa_(semCaixa),
+        simples_(std::none_of(nome.begin(), nome.end(), TIndiceTags::EhDelimitador)) {
+    if (!texto_.empty() && simples_) tags_ = texto_.Indice().Achar(texto_.Inteiro(), nome_);
+  }
+
+  // First "<nome" + fim (or "</nome" + fim) in [de, ate), or npos.
+  std::size_t Primeira(bool fechamento, char fim, std::size_t de, std::size_t ate) const {
+    if (texto_.empty()) return npos;
+    const TIndiceTags& indice = texto_.Indice();
+    const std::string_view resto(&fim, 1);
+    if (simples_) {
+      return indice.Procura(texto_.Inteiro(), tags_, fechamento, nome_, resto, de, ate, semCaixa_);
+    }
+    const std::string peca = Junta(fechamento ? "</" : "<", nome_, resto);
+    return indice.Procura(texto_.Inteiro(), peca, de, ate, semCaixa_);
+  }
+
+  // First "<nome" followed by a blank, tab, CR or LF in [de, ate), or npos.
+  std::size_t ComAtributos(std::size_t de, std::size_t ate) const {
+    if (texto_.empty()) return npos;
+    return texto_.Indice().ProcuraComAtributos(texto_.Inteiro(), nome_, de, ate);
+  }
+
+ private:
+  const TTexto& texto_;
+  std::string nome_;
+  bool semCaixa_;
+  bool simples_;
+  const TIndiceTags::Nome* tags_ = nullptr;
+};
 
 }  // namespace
 
@@ -227,77 +258,38 @@ std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_
   return rExtraiGrupo(nivel, TagInicio, TagFim, item) ? std::string(Grupo) : std::string();
 }
 
-// Positions below are of the whole text the level above is a piece of; [de, ate) is what is left
-// of that level's group at each step.
 bool TLeitor::rExtraiGrupo(int nivel, std::string_view TagInicio, std::string_view TagFim,
                            int item) {
   if (nivel < 1 || nivel >= kNiveis) {
     throw std::out_of_range("Nível de grupo " + std::to_string(nivel) +
                             " fora do intervalo de 1 a 9.");
   }
-  const std::string_view inicioTag = Aparar(TagInicio);
-  std::string_view fimTag = Aparar(TagFim);
-  if (fimTag.empty()) fimTag = inicioTag;
-  const std::size_t L = fimTag.size();
-  const std::string fechamento = Junta("</", fimTag, ">");
-  const std::string fechamentoComPrefixo = Junta("</", fimTag, ":");
-
-  const TTexto& pai = nivel == 1 ? Arquivo : FNivel[nivel - 1];
-  Grupo.clear();
-  std::size_t de = pai.Inicio();
-  std::size_t ate = de + pai.size();
-  const auto posFechamento = [&] {
-    const std::size_t j = ProcuraTag(pai, fechamento, de, ate);
-    return j != npos ? j : ProcuraTag(pai, fechamentoComPrefixo, de, ate);
-  };
-
-  // Skip the earlier occurrences: after each closing tag, or L + 2 characters when there is
-  // none (an empty text stays empty, so the loop may stop there).
-  for (int k = 1; k < item && de < ate; ++k) {
-    const std::size_t p = ProcuraTag(pai, fechamento, de, ate);
-    de += std::min(p == npos ? L + 2 : p - de + L + 3, ate - de);
-  }
-
-  // Search only up to one character past the first closing tag (L + 3 characters without one).
-  const std::size_t limite = posFechamento();
-  ate = std::min(ate, limite == npos ? de + L + 3 : limite + L + 4);
-
-  std::size_t s = ProcuraTag(pai, Junta("<", inicioTag, ">"), de, ate);
-  if (s == npos && !pai.empty()) {
-    s = pai.Indice().ProcuraComAtributos(pai.Inteiro(), inicioTag, de, ate);
-  }
-  if (s == npos) s = ProcuraTag(pai, Junta("<", inicioTag, ":"), de, ate);
-  if (s == npos) return false;
-  de = s;
-
-  // Up to the closing tag's ">" (the first L + 2 characters without one).
-  const std::size_t j = posFechamento();
-  std::size_t fim = std::min(ate, j == npos ? de + L + 2 : j + L + 3);
-  while (fim > de && EhBranco(pai.Inteiro()[fim - 1])) --fim;
-  FNivel[nivel] = pai.Trecho(de - pai.Inicio(), fim - de);
-  Grupo = FNivel[nivel];
-  return true;
+  TTexto grupo = GrupoEm(nivel == 1 ? Arquivo : FNivel[nivel - 1], TagInicio, TagFim, item);
+  const bool achou = !grupo.empty();
+  if (achou) FNivel[nivel] = grupo;
+  Grupo = std::move(grupo);
+  return achou;
 }
 
 TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
                             std::string_view TAGparada) const {
   using enum TfcTipoCampo;
-  const std::string tag = Maiusculas(Aparar(TAG));
-  const std::string abertura = Junta("<", tag, ">");
+  const std::string_view tag = Aparar(TAG);
+  const TProcuraTag campo(Grupo, tag, true);
   const std::size_t de = Grupo.Inicio();
   const std::size_t ate = de + Grupo.size();
-  const std::size_t b = ProcuraTag(Grupo, abertura, de, ate, true);
+  const std::size_t b = campo.Primeira(false, '>', de, ate);
   std::size_t c = b;
-  if (const std::string_view parada = Aparar(TAGparada); !parada.empty()) {
-    const std::size_t p = ProcuraTag(Grupo, Junta("<", Maiusculas(parada), ">"), de, ate, true);
+  if (const std::string_view parada = Aparar(TAGparada); !parada.empty() && b != npos) {
+    const std::size_t p = TProcuraTag(Grupo, parada, true).Primeira(false, '>', de, ate);
     if (p != npos) c = p;
   }
 
   std::string_view conteudo;
   if (b != npos && c >= b) {
-    const std::size_t inicio = b + abertura.size();
+    const std::size_t inicio = b + tag.size() + 2;
     // The first closing tag of the whole group, even when it comes before the start tag.
-    const std::size_t fim = ProcuraTag(Grupo, Junta("</", tag, ">"), de, ate, true);
+    const std::size_t fim = campo.Primeira(true, '>', de, ate);
     if (fim != npos && fim > inicio) {
       conteudo = Aparar(Grupo.Inteiro().substr(inicio, fim - inicio));
     }
@@ -322,8 +314,8 @@ TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
     case tcDatVcto:
       break;
     default:
-      throw base::ConversionError("Tag <" + ParaMensagem(tag) + "> com conteúdo inválido. " +
-                                  ParaMensagem(conteudo));
+      throw base::ConversionError("Tag <" + ParaMensagem(Maiusculas(tag)) +
+                                  "> com conteúdo inválido. " + ParaMensagem(conteudo));
   }
   if (conteudo.empty()) return TValorCampo(0);
 
@@ -342,8 +334,9 @@ TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
   try {
     return TValorCampo(ConverteDataHora(Tipo, conteudo));
   } catch (const base::ConversionError&) {
-    throw base::ConversionError("Tag <" + ParaMensagem(tag) + "> com data ou hora inválida: \"" +
-                                ParaMensagem(conteudo) + "\". Verifique o arquivo XML.");
+    throw base::ConversionError("Tag <" + ParaMensagem(Maiusculas(tag)) +
+                                "> com data ou hora inválida: \"" + ParaMensagem(conteudo) +
+                                "\". Verifique o arquivo XML.");
   }
 }
 
@@ -394,7 +387,51 @@ bool TLeitor::CarregarArquivo(std::istream& Stream) {
 
 // ---- Free functions ----
 
+// Positions below are of the whole text `pai` is a piece of; [de, ate) is what is left of `pai`
+// at each step.
+TTexto GrupoEm(const TTexto& pai, std::string_view TagInicio, std::string_view TagFim, int item) {
+  const std::string_view inicioTag = Aparar(TagInicio);
+  std::string_view fimTag = Aparar(TagFim);
+  if (fimTag.empty()) fimTag = inicioTag;
+  const std::size_t L = fimTag.size();
+  const TProcuraTag inicio(pai, inicioTag, false);
+  const TProcuraTag fim(pai, fimTag, false);
+
+  std::size_t de = pai.Inicio();
+  std::size_t ate = de + pai.size();
+  const auto posFechamento = [&] {
+    const std::size_t j = fim.Primeira(true, '>', de, ate);
+    return j != npos ? j : fim.Primeira(true, ':', de, ate);
+  };
+
+  // Skip the earlier occurrences: after each closing tag, or L + 2 characters when there is
+  // none (an empty text stays empty, so the loop may stop there).
+  for (int k = 1; k < item && de < ate; ++k) {
+    const std::size_t p = fim.Primeira(true, '>', de, ate);
+    de += std::min(p == npos ? L + 2 : p - de + L + 3, ate - de);
+  }
+
+  // Search only up to one character past the first closing tag (L + 3 characters without one).
+  const std::size_t limite = posFechamento();
+  ate = std::min(ate, limite == npos ? de + L + 3 : limite + L + 4);
+
+  std::size_t s = inicio.Primeira(false, '>', de, ate);
+  if (s == npos) s = inicio.ComAtributos(de, ate);
+  if (s == npos) s = inicio.Primeira(false, ':', de, ate);
+  if (s == npos) return {};
+
+  // Up to the closing tag's ">" (the first L + 2 characters without one). With no closing tag
+  // between the search's start and the group's, the first one after it is still the limit.
+  de = s;
+  const std::size_t j = limite != npos && limite >= s ? limite : posFechamento();
+  std::size_t fimGrupo = std::min(ate, j == npos ? de + L + 2 : j + L + 3);
+  while (fimGrupo > de && EhBranco(pai.Inteiro()[fimGrupo - 1])) --fimGrupo;
+  return pai.Trecho(de - pai.Inicio(), fimGrupo - de);
+}
+
 std::string ReverterFiltroTextoXML(std::string_view texto) {
+  // Every reference starts with "&"; most values have none.
+  if (texto.find('&') == npos) return std::string(Aparar(texto));
   std::string s = TrocaTodos(texto, "&amp;", "&");
   s = TrocaTodos(s, "&lt;", "<");
   s = TrocaTodos(s, "&gt;", ">");

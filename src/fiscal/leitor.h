@@ -129,6 +129,11 @@ class TLeitor {
   std::array<TTexto, kNiveis> FNivel;
 };
 
+// The group TLeitor::rExtrai finds in `pai`, the group one level up (or the document), as a
+// piece of it sharing its characters; empty when there is none.
+TTexto GrupoEm(const TTexto& pai, std::string_view TagInicio, std::string_view TagFim = {},
+               int item = 1);
+
 // Reverts the XML entity references of a text value: the five named ones ("&amp;" first, so
 // "&amp;lt;" ends as "<"), then "&#x" hexadecimal references, each hex pair becoming one
 // character; the result is trimmed. Fails with base::ConversionError on a non-hex digit.

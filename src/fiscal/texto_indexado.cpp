@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -21,12 +22,16 @@ constexpr std::array<bool, 256> kDelimitadores = [] {
   return d;
 }();
 
-std::uint32_t HashInicial(bool fechamento) {
-  return fechamento ? 0x9E3779B9u : 0x85EBCA6Bu;
-}
+constexpr std::uint32_t kHashInicial = 0x811C9DC5u;
 
 std::uint32_t Misturar(std::uint32_t hash, char c) {
   return (hash ^ static_cast<unsigned char>(Maiuscula(c))) * 16777619u;
+}
+
+std::uint32_t Hash(std::string_view nome) {
+  std::uint32_t hash = kHashInicial;
+  for (char c : nome) hash = Misturar(hash, c);
+  return hash;
 }
 
 bool IguaisSemCaixa(std::string_view a, std::string_view b) {
@@ -46,15 +51,32 @@ bool Confere(std::string_view texto, std::string_view peca, bool semCaixa) {
   return true;
 }
 
-// Where the name of the tag written at the start of `peca` ("<name..." or "</name...") starts.
-std::size_t InicioDoNome(std::string_view peca) {
-  return peca.size() > 1 && peca[1] == '/' ? 2 : 1;
-}
-
 std::size_t FimDoNome(std::string_view texto, std::size_t inicio) {
   std::size_t fim = inicio;
   while (fim < texto.size() && !TIndiceTags::EhDelimitador(texto[fim])) ++fim;
   return fim;
+}
+
+// The first "<" of the text at or after `de`, looked for eight bytes at a time.
+std::size_t ProximoMenor(std::string_view texto, std::size_t de) {
+  const char* const s = texto.data();
+  std::size_t i = de;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kUns = 0x0101010101010101u;
+    constexpr std::uint64_t kAltos = 0x8080808080808080u;
+    for (; i + 8 <= texto.size(); i += 8) {
+      std::uint64_t oito = 0;
+      std::memcpy(&oito, s + i, 8);
+      oito ^= kUns * '<';
+      // The lowest byte that was "<" is the lowest one flagged here.
+      const std::uint64_t zeros = (oito - kUns) & ~oito & kAltos;
+      if (zeros != 0) return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+    }
+  }
+  for (; i < texto.size(); ++i) {
+    if (s[i] == '<') return i;
+  }
+  return npos;
 }
 
 bool EhBrancoDeAtributo(char c) {
@@ -94,52 +116,50 @@ bool TIndiceTags::EhDelimitador(char c) {
 
 void TIndiceTags::Construir(std::string_view texto) {
   nomes_.clear();
-  nomeDaTag_.clear();
+  tags_.clear();
   if (tabela_.empty() || tabela_.size() > 4096) {
     tabela_.assign(256, 0);
   } else {
     std::fill(tabela_.begin(), tabela_.end(), 0);
   }
 
-  const char* const s = texto.data();
-  const std::size_t n = texto.size();
-  const auto proximoMenor = [s, n](std::size_t de) -> std::size_t {
-    const void* p = de < n ? std::memchr(s + de, '<', n - de) : nullptr;
-    return p == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(p) - s);
-  };
-
-  // First pass: the name of every tag.
-  for (std::size_t p = proximoMenor(0); p != npos;) {
-    const bool fechamento = p + 1 < n && s[p + 1] == '/';
+  for (std::size_t p = ProximoMenor(texto, 0); p != npos;) {
+    const bool fechamento = p + 1 < texto.size() && texto[p + 1] == '/';
     const std::size_t inicio = p + (fechamento ? 2 : 1);
-    std::uint32_t hash = HashInicial(fechamento);
+    std::uint32_t hash = kHashInicial;
     std::size_t fim = inicio;
-    for (; fim < n && !EhDelimitador(s[fim]); ++fim) hash = Misturar(hash, s[fim]);
-    const std::uint32_t nome = Registrar(texto, fechamento, static_cast<std::uint32_t>(inicio),
+    for (; fim < texto.size() && !EhDelimitador(texto[fim]); ++fim) {
+      hash = Misturar(hash, texto[fim]);
+    }
+    const std::uint32_t nome = Registrar(texto, static_cast<std::uint32_t>(inicio),
                                          static_cast<std::uint32_t>(fim - inicio), hash);
-    ++nomes_[nome].quantas;
-    nomeDaTag_.push_back(nome);
-    p = proximoMenor(fim);
+    ++(fechamento ? nomes_[nome].fechamentos : nomes_[nome].aberturas);
+    // The kind goes in the top bit until the positions are grouped.
+    tags_.push_back({static_cast<std::uint32_t>(p) | (fechamento ? 0x80000000u : 0u), nome});
+    p = ProximoMenor(texto, fim);
   }
 
-  // Second pass: each position in its name's group.
+  // Each position in its name's group: start tags first, then closing tags.
   std::uint32_t total = 0;
   for (Nome& nome : nomes_) {
     nome.primeira = total;
-    total += nome.quantas;
-    nome.quantas = 0;
+    total += nome.aberturas + nome.fechamentos;
   }
   posicoes_.resize(total);
-  std::size_t tag = 0;
-  for (std::size_t p = proximoMenor(0); p != npos; p = proximoMenor(p + 1)) {
-    Nome& nome = nomes_[nomeDaTag_[tag++]];
-    posicoes_[nome.primeira + nome.quantas++] = static_cast<std::uint32_t>(p);
+  for (const bool fechamento : {false, true}) {
+    for (Nome& nome : nomes_) (fechamento ? nome.fechamentos : nome.aberturas) = 0;
+    for (const Tag& tag : tags_) {
+      if (((tag.posicao & 0x80000000u) != 0) != fechamento) continue;
+      Nome& nome = nomes_[tag.nome];
+      const std::uint32_t vaga = fechamento ? nome.aberturas + nome.fechamentos++ : nome.aberturas++;
+      posicoes_[nome.primeira + vaga] = tag.posicao & 0x7FFFFFFFu;
+    }
   }
-  // A huge document's scratch list is not kept for the next one.
-  if (nomeDaTag_.capacity() > (1u << 20)) std::vector<std::uint32_t>().swap(nomeDaTag_);
+  // A huge document's list is not kept for the next one.
+  if (tags_.capacity() > (1u << 20)) std::vector<Tag>().swap(tags_);
 }
 
-std::uint32_t TIndiceTags::Registrar(std::string_view texto, bool fechamento, std::uint32_t inicio,
+std::uint32_t TIndiceTags::Registrar(std::string_view texto, std::uint32_t inicio,
                                      std::uint32_t tamanho, std::uint32_t hash) {
   const std::string_view escrito = texto.substr(inicio, tamanho);
   const std::size_t mascara = tabela_.size() - 1;
@@ -147,12 +167,12 @@ std::uint32_t TIndiceTags::Registrar(std::string_view texto, bool fechamento, st
     const std::uint32_t ocupante = tabela_[vaga];
     if (ocupante == 0) break;
     const Nome& nome = nomes_[ocupante - 1];
-    if (nome.hash == hash && nome.fechamento == fechamento && nome.tamanho == tamanho &&
+    if (nome.hash == hash && nome.tamanho == tamanho &&
         IguaisSemCaixa(texto.substr(nome.inicio, nome.tamanho), escrito)) {
       return ocupante - 1;
     }
   }
-  nomes_.push_back({inicio, tamanho, hash, 0, 0, fechamento});
+  nomes_.push_back({inicio, tamanho, hash, 0, 0, 0});
   if (nomes_.size() * 2 > tabela_.size()) {
     Redimensionar(tabela_.size() * 2);
   } else {
@@ -173,33 +193,49 @@ void TIndiceTags::Redimensionar(std::size_t vagas) {
   }
 }
 
-std::span<const std::uint32_t> TIndiceTags::Posicoes(std::string_view texto, bool fechamento,
-                                                     std::string_view nome) const {
-  std::uint32_t hash = HashInicial(fechamento);
-  for (char c : nome) hash = Misturar(hash, c);
+const TIndiceTags::Nome* TIndiceTags::Achar(std::string_view texto, std::string_view nome) const {
+  const std::uint32_t hash = Hash(nome);
   const std::size_t mascara = tabela_.size() - 1;
   for (std::size_t vaga = hash & mascara;; vaga = (vaga + 1) & mascara) {
     const std::uint32_t ocupante = tabela_[vaga];
-    if (ocupante == 0) return {};
+    if (ocupante == 0) return nullptr;
     const Nome& n = nomes_[ocupante - 1];
-    if (n.hash == hash && n.fechamento == fechamento &&
-        IguaisSemCaixa(texto.substr(n.inicio, n.tamanho), nome)) {
-      return std::span<const std::uint32_t>(posicoes_).subspan(n.primeira, n.quantas);
+    if (n.hash == hash && IguaisSemCaixa(texto.substr(n.inicio, n.tamanho), nome)) return &n;
+  }
+}
+
+std::span<const std::uint32_t> TIndiceTags::Posicoes(const Nome& nome, bool fechamento) const {
+  const std::span<const std::uint32_t> todas(posicoes_);
+  return fechamento ? todas.subspan(nome.primeira + nome.aberturas, nome.fechamentos)
+                    : todas.subspan(nome.primeira, nome.aberturas);
+}
+
+std::size_t TIndiceTags::Procura(std::string_view texto, const Nome* tags, bool fechamento,
+                                 std::string_view nome, std::string_view resto, std::size_t de,
+                                 std::size_t ate, bool semCaixa) const {
+  if (tags == nullptr) return npos;
+  const std::size_t prefixo = fechamento ? 2 : 1;
+  const std::size_t tamanho = prefixo + nome.size() + resto.size();
+  const auto posicoes = Posicoes(*tags, fechamento);
+  for (auto p = std::lower_bound(posicoes.begin(), posicoes.end(), de); p != posicoes.end(); ++p) {
+    if (*p + tamanho > ate) break;
+    // The name is the tag's; only its letter case may differ.
+    if (!semCaixa && texto.substr(*p + prefixo, nome.size()) != nome) continue;
+    if (Confere(texto.substr(*p + prefixo + nome.size(), resto.size()), resto, semCaixa)) {
+      return *p;
     }
   }
+  return npos;
 }
 
 std::size_t TIndiceTags::Procura(std::string_view texto, std::string_view peca, std::size_t de,
                                  std::size_t ate, bool semCaixa) const {
-  const std::size_t inicioNome = InicioDoNome(peca);
+  const bool fechamento = peca.size() > 1 && peca[1] == '/';
+  const std::size_t inicioNome = fechamento ? 2 : 1;
   const std::size_t fimNome = FimDoNome(peca, inicioNome);
-  const auto posicoes =
-      Posicoes(texto, inicioNome == 2, peca.substr(inicioNome, fimNome - inicioNome));
-  for (auto p = std::lower_bound(posicoes.begin(), posicoes.end(), de); p != posicoes.end(); ++p) {
-    if (*p + peca.size() > ate) break;
-    if (Confere(texto.substr(*p, peca.size()), peca, semCaixa)) return *p;
-  }
-  return npos;
+  const std::string_view nome = peca.substr(inicioNome, fimNome - inicioNome);
+  return Procura(texto, Achar(texto, nome), fechamento, nome, peca.substr(fimNome), de, ate,
+                 semCaixa);
 }
 
 std::size_t TIndiceTags::ProcuraComAtributos(std::string_view texto, std::string_view nome,
@@ -207,8 +243,10 @@ std::size_t TIndiceTags::ProcuraComAtributos(std::string_view texto, std::string
   // "<" + nome, with its own name taken as a piece would take it.
   const bool fechamento = !nome.empty() && nome.front() == '/';
   const std::string_view corpo = fechamento ? nome.substr(1) : nome;
-  const std::size_t fimNome = FimDoNome(corpo, 0);
-  const auto posicoes = Posicoes(texto, fechamento, corpo.substr(0, fimNome));
+  const std::string_view nomeDaTag = corpo.substr(0, FimDoNome(corpo, 0));
+  const Nome* tags = Achar(texto, nomeDaTag);
+  if (tags == nullptr) return npos;
+  const auto posicoes = Posicoes(*tags, fechamento);
   const std::size_t tamanho = nome.size() + 1;
   for (auto p = std::lower_bound(posicoes.begin(), posicoes.end(), de); p != posicoes.end(); ++p) {
     if (*p + tamanho + 1 > ate) break;

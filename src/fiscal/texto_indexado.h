@@ -25,6 +25,9 @@ namespace ruz::fiscal {
 // its occurrences are found among those tags alone.
 class TIndiceTags {
  public:
+  // The tags of one name, start and closing ones.
+  struct Nome;
+
   // The characters that end a tag name: "<", ">", "/", ":", blank, tab, CR and LF.
   static bool EhDelimitador(char c);
 
@@ -32,10 +35,20 @@ class TIndiceTags {
   // 4 GiB and must stay unchanged while the index is used.
   void Construir(std::string_view texto);
 
-  // First position p >= de of `peca` in the indexed text with p + peca.size() <= ate, or npos.
-  // `peca` starts with "<" and holds a delimiter after its name. Without `semCaixa` the bytes
-  // must be equal; with it, `peca` is in upper case and the text's letters a to z count as their
-  // upper case.
+  // The tags named `nome` (which holds no delimiter) regardless of letter case; null when the
+  // text has none.
+  const Nome* Achar(std::string_view texto, std::string_view nome) const;
+
+  // First position p >= de where the text reads "<" + nome + resto ("</" + nome + resto for a
+  // closing tag) ending at or before `ate`, or npos. `tags` is Achar(texto, nome); `nome` holds
+  // no delimiter and `resto` starts with one. Without `semCaixa` the bytes must be equal; with
+  // it the text's letters a to z count as upper case, and `resto` is in upper case.
+  std::size_t Procura(std::string_view texto, const Nome* tags, bool fechamento,
+                      std::string_view nome, std::string_view resto, std::size_t de,
+                      std::size_t ate, bool semCaixa) const;
+
+  // The same for any piece that starts with "<" and holds a delimiter after its name, such as
+  // "<vNF>", "</det:" or "<det nItem=\"1\">" (in upper case when semCaixa).
   std::size_t Procura(std::string_view texto, std::string_view peca, std::size_t de,
                       std::size_t ate, bool semCaixa) const;
 
@@ -45,29 +58,34 @@ class TIndiceTags {
                                   std::size_t ate) const;
 
  private:
-  struct Nome {
-    std::uint32_t inicio;  // where the name is written in the text (its first occurrence)
-    std::uint32_t tamanho;
-    std::uint32_t hash;
-    std::uint32_t primeira;  // its first position in posicoes_
-    std::uint32_t quantas;
-    bool fechamento;
+  struct Tag {
+    std::uint32_t posicao;
+    std::uint32_t nome;
   };
 
-  // The positions, in text order, of the tags of the kind and name (upper case) given.
-  std::span<const std::uint32_t> Posicoes(std::string_view texto, bool fechamento,
-                                          std::string_view nomeMaiusculo) const;
-  std::uint32_t Registrar(std::string_view texto, bool fechamento, std::uint32_t inicio,
-                          std::uint32_t tamanho, std::uint32_t hash);
+  // The positions of the tags of the kind given, in text order.
+  std::span<const std::uint32_t> Posicoes(const Nome& nome, bool fechamento) const;
+  std::uint32_t Registrar(std::string_view texto, std::uint32_t inicio, std::uint32_t tamanho,
+                          std::uint32_t hash);
   void Redimensionar(std::size_t vagas);
 
   std::vector<Nome> nomes_;
   // Open addressing: 1 + the index in nomes_, 0 for a free slot. Its size is a power of two.
   std::vector<std::uint32_t> tabela_;
-  // The tag positions grouped by name, each group in text order.
+  // The tag positions grouped by name (start tags, then closing tags), each group in text order.
   std::vector<std::uint32_t> posicoes_;
-  // While building: the name of each tag, in text order.
-  std::vector<std::uint32_t> nomeDaTag_;
+  // While building: every tag in text order.
+  std::vector<Tag> tags_;
+};
+
+struct TIndiceTags::Nome {
+  std::uint32_t inicio;  // where the name is written in the text (its first occurrence)
+  std::uint32_t tamanho;
+  std::uint32_t hash;
+  // Where its start tags and then its closing tags are in posicoes_, and how many of each.
+  std::uint32_t primeira;
+  std::uint32_t aberturas;
+  std::uint32_t fechamentos;
 };
 
 // One text of the scanner with the index of its tags, built when first needed.

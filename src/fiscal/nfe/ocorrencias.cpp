@@ -37,9 +37,7 @@ TTexto TOcorrencias::Proxima() {
   if (j == npos) j = Procura(fechamentoDois_, inicio_);
   const std::size_t inicio = std::min(inicio_, pai_.size());
   const std::size_t tamanho = j == npos ? L + 3 : j - inicio_ + L + 4;
-  leitor_.Arquivo = pai_.Trecho(inicio, std::min(tamanho, pai_.size() - inicio));
-  leitor_.rExtraiGrupo(1, tag_);
-  return leitor_.Grupo;
+  return GrupoEm(pai_.Trecho(inicio, std::min(tamanho, pai_.size() - inicio)), tag_);
 }
 
 }  // namespace ruz::fiscal::nfe

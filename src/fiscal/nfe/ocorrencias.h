@@ -32,8 +32,6 @@ class TOcorrencias {
   std::string fechamentoDois_;  // "</tag:"
   std::size_t inicio_ = 0;      // where the text left by the skipped occurrences starts
   bool primeira_ = true;
-  // Finds each occurrence in the one piece of the parent that rExtrai would look at.
-  TLeitor leitor_;
 };
 
 }  // namespace ruz::fiscal::nfe
