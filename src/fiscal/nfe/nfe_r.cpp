@@ -60,6 +60,13 @@ void LerVeiculo(const TCampos& c, TVeiculo& v) {
   v.RNTC = c.Str("RNTC");
 }
 
+// The text the scanner holds for an item line: "Item " and the line.
+TTexto LinhaDeItem(std::string_view item) {
+  TTexto linha;
+  linha.Preencher([item](std::string& texto) { texto.append("Item ").append(item); });
+  return linha;
+}
+
 // Reads every occurrence of a repeated group inside its parent's text, in order, with the
 // scanner's Grupo holding the occurrence while `ler` runs (it gets the occurrence's text for
 // the groups nested in it).
@@ -267,21 +274,36 @@ void TNFeR::LerAutXML() {
 
 // The item lines are cut out of the document one by one and each is read as a document of its
 // own, so every search runs over one line only. The scanner's Arquivo holds the current line
-// during the loop and gets the document back afterwards (not when a line fails).
+// during the loop and gets the document back afterwards (not when a line fails, when it holds
+// "Item " and the line). A line written whole in the document is read where it is, with the
+// document's index: the tags of the line are all that any search of it can meet.
 void TNFeR::LerItens() {
   const TTexto documento = Leitor.Arquivo;
   TRecorteItens recorte(documento);
   NFe.Det.Clear();
   for (std::string item = recorte.Proximo(); !item.empty(); item = recorte.Proximo()) {
-    Leitor.Arquivo.Preencher([&item](std::string& texto) { texto.append("Item ").append(item); });
-    const std::string numero = std::to_string(NumeroDoItem(item, aspas_));
-    const bool achou = Leitor.rExtraiGrupo(
-        1, std::string("det nItem=").append(1, aspas_).append(numero).append(1, aspas_), "det");
-    TDetCollectionItem& det = NFe.Det.Add();
-    det.Prod.nItem = static_cast<int>(NFe.Det.Count());
-    if (achou) LerItem(det);
+    if (const std::size_t posicao = recorte.PosicaoNoDocumento(); posicao != std::string::npos) {
+      Leitor.Arquivo = documento.Trecho(posicao, item.size());
+    } else {
+      Leitor.Arquivo = LinhaDeItem(item);
+    }
+    try {
+      LerLinhaDeItem(item);
+    } catch (...) {
+      Leitor.Arquivo = LinhaDeItem(item);
+      throw;
+    }
   }
   Leitor.Arquivo = documento;
+}
+
+void TNFeR::LerLinhaDeItem(const std::string& item) {
+  const std::string numero = std::to_string(NumeroDoItem(item, aspas_));
+  const bool achou = Leitor.rExtraiGrupo(
+      1, std::string("det nItem=").append(1, aspas_).append(numero).append(1, aspas_), "det");
+  TDetCollectionItem& det = NFe.Det.Add();
+  det.Prod.nItem = static_cast<int>(NFe.Det.Count());
+  if (achou) LerItem(det);
 }
 
 void TNFeR::LerItem(TDetCollectionItem& det) {

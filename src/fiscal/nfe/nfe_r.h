@@ -48,6 +48,7 @@ class TNFeR {
   void LerLocal(const char* grupo, TLocal& local);
   void LerAutXML();
   void LerItens();
+  void LerLinhaDeItem(const std::string& item);
   void LerItem(TDetCollectionItem& item);
   void LerProd(TProd& prod);
   void LerGruposDoProduto(const TTexto& prod, TProd& p);
