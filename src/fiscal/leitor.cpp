@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -140,33 +141,38 @@ class TProcuraTag {
  public:
   TProcuraTag(const TTexto& texto, std::string_view nome, bool semCaixa)
       : texto_(texto),
-        nome_(semCaixa ? Maiusculas(nome) : std::string(nome)),
+        nome_(nome),
         semCaixa_(semCaixa),
-        simples_(std::none_of(nome.begin(), nome.end(), TIndiceTags::EhDelimitador)) {
+        simples_(std::none_of(nome.begin(), nome.end(),
+                              [](char c) { return TIndiceTags::EhDelimitador(c); })) {
     if (!texto_.empty() && simples_) tags_ = texto_.Indice().Achar(texto_.Inteiro(), nome_);
   }
 
+  // Whether the text may hold the tags at all.
+  bool Existe() const { return !texto_.empty() && (tags_ != nullptr || !simples_); }
+
   // First "<nome" + fim (or "</nome" + fim) in [de, ate), or npos.
   std::size_t Primeira(bool fechamento, char fim, std::size_t de, std::size_t ate) const {
-    if (texto_.empty()) return npos;
+    if (!Existe()) return npos;
     const TIndiceTags& indice = texto_.Indice();
     const std::string_view resto(&fim, 1);
     if (simples_) {
       return indice.Procura(texto_.Inteiro(), tags_, fechamento, nome_, resto, de, ate, semCaixa_);
     }
-    const std::string peca = Junta(fechamento ? "</" : "<", nome_, resto);
+    const std::string peca =
+        Junta(fechamento ? "</" : "<", semCaixa_ ? Maiusculas(nome_) : std::string(nome_), resto);
     return indice.Procura(texto_.Inteiro(), peca, de, ate, semCaixa_);
   }
 
   // First "<nome" followed by a blank, tab, CR or LF in [de, ate), or npos.
   std::size_t ComAtributos(std::size_t de, std::size_t ate) const {
-    if (texto_.empty()) return npos;
+    if (!Existe()) return npos;
     return texto_.Indice().ProcuraComAtributos(texto_.Inteiro(), nome_, de, ate);
   }
 
  private:
   const TTexto& texto_;
-  std::string nome_;
+  std::string_view nome_;
   bool semCaixa_;
   bool simples_;
   const TIndiceTags::Nome* tags_ = nullptr;
@@ -395,7 +401,10 @@ TTexto GrupoEm(const TTexto& pai, std::string_view TagInicio, std::string_view T
   if (fimTag.empty()) fimTag = inicioTag;
   const std::size_t L = fimTag.size();
   const TProcuraTag inicio(pai, inicioTag, false);
-  const TProcuraTag fim(pai, fimTag, false);
+  if (!inicio.Existe()) return {};
+  const std::optional<TProcuraTag> outroFim =
+      fimTag == inicioTag ? std::nullopt : std::make_optional<TProcuraTag>(pai, fimTag, false);
+  const TProcuraTag& fim = outroFim ? *outroFim : inicio;
 
   std::size_t de = pai.Inicio();
   std::size_t ate = de + pai.size();

@@ -16,28 +16,22 @@ char Maiuscula(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-constexpr std::array<bool, 256> kDelimitadores = [] {
-  std::array<bool, 256> d{};
-  for (unsigned char c : std::string_view("<>/: \t\r\n")) d[c] = true;
-  return d;
-}();
-
-constexpr std::uint32_t kHashInicial = 0x811C9DC5u;
-
-std::uint32_t Misturar(std::uint32_t hash, char c) {
-  return (hash ^ static_cast<unsigned char>(Maiuscula(c))) * 16777619u;
+// Of the name's letter-case-free bytes, its length and the bytes at both ends and in the middle
+// are enough to tell the few names of a document apart, and cost the same for any length.
+std::uint32_t Hash(const char* nome, std::size_t tamanho) {
+  auto hash = static_cast<std::uint32_t>(tamanho);
+  if (tamanho > 0) {
+    hash = hash * 131u + static_cast<unsigned char>(Maiuscula(nome[0]));
+    hash = hash * 131u + static_cast<unsigned char>(Maiuscula(nome[tamanho / 2]));
+    hash = hash * 131u + static_cast<unsigned char>(Maiuscula(nome[tamanho - 1]));
+  }
+  hash *= 0x9E3779B1u;
+  return hash ^ (hash >> 16);
 }
 
-std::uint32_t Hash(std::string_view nome) {
-  std::uint32_t hash = kHashInicial;
-  for (char c : nome) hash = Misturar(hash, c);
-  return hash;
-}
-
-bool IguaisSemCaixa(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Maiuscula(a[i]) != Maiuscula(b[i])) return false;
+bool IguaisSemCaixa(const char* a, const char* b, std::size_t tamanho) {
+  for (std::size_t i = 0; i < tamanho; ++i) {
+    if (a[i] != b[i] && Maiuscula(a[i]) != Maiuscula(b[i])) return false;
   }
   return true;
 }
@@ -110,10 +104,6 @@ class TReserva {
 
 // ---- TIndiceTags ----
 
-bool TIndiceTags::EhDelimitador(char c) {
-  return kDelimitadores[static_cast<unsigned char>(c)];
-}
-
 void TIndiceTags::Construir(std::string_view texto) {
   nomes_.clear();
   tags_.clear();
@@ -123,19 +113,23 @@ void TIndiceTags::Construir(std::string_view texto) {
     std::fill(tabela_.begin(), tabela_.end(), 0);
   }
 
+  // A closing tag mostly closes the tag just before it, so that name is tried first.
+  std::uint32_t anterior = 0;
   for (std::size_t p = ProximoMenor(texto, 0); p != npos;) {
     const bool fechamento = p + 1 < texto.size() && texto[p + 1] == '/';
     const std::size_t inicio = p + (fechamento ? 2 : 1);
-    std::uint32_t hash = kHashInicial;
-    std::size_t fim = inicio;
-    for (; fim < texto.size() && !EhDelimitador(texto[fim]); ++fim) {
-      hash = Misturar(hash, texto[fim]);
-    }
-    const std::uint32_t nome = Registrar(texto, static_cast<std::uint32_t>(inicio),
-                                         static_cast<std::uint32_t>(fim - inicio), hash);
+    const std::size_t fim = FimDoNome(texto, inicio);
+    const auto tamanho = static_cast<std::uint32_t>(fim - inicio);
+    const bool mesmoNome =
+        !nomes_.empty() && nomes_[anterior].tamanho == tamanho &&
+        IguaisSemCaixa(texto.data() + nomes_[anterior].inicio, texto.data() + inicio, tamanho);
+    const std::uint32_t nome = mesmoNome ? anterior
+                                         : Registrar(texto, static_cast<std::uint32_t>(inicio),
+                                                     tamanho, Hash(texto.data() + inicio, tamanho));
     ++(fechamento ? nomes_[nome].fechamentos : nomes_[nome].aberturas);
     // The kind goes in the top bit until the positions are grouped.
     tags_.push_back({static_cast<std::uint32_t>(p) | (fechamento ? 0x80000000u : 0u), nome});
+    anterior = nome;
     p = ProximoMenor(texto, fim);
   }
 
@@ -151,7 +145,8 @@ void TIndiceTags::Construir(std::string_view texto) {
     for (const Tag& tag : tags_) {
       if (((tag.posicao & 0x80000000u) != 0) != fechamento) continue;
       Nome& nome = nomes_[tag.nome];
-      const std::uint32_t vaga = fechamento ? nome.aberturas + nome.fechamentos++ : nome.aberturas++;
+      const std::uint32_t vaga =
+          fechamento ? nome.aberturas + nome.fechamentos++ : nome.aberturas++;
       posicoes_[nome.primeira + vaga] = tag.posicao & 0x7FFFFFFFu;
     }
   }
@@ -161,14 +156,13 @@ void TIndiceTags::Construir(std::string_view texto) {
 
 std::uint32_t TIndiceTags::Registrar(std::string_view texto, std::uint32_t inicio,
                                      std::uint32_t tamanho, std::uint32_t hash) {
-  const std::string_view escrito = texto.substr(inicio, tamanho);
   const std::size_t mascara = tabela_.size() - 1;
   for (std::size_t vaga = hash & mascara;; vaga = (vaga + 1) & mascara) {
     const std::uint32_t ocupante = tabela_[vaga];
     if (ocupante == 0) break;
     const Nome& nome = nomes_[ocupante - 1];
     if (nome.hash == hash && nome.tamanho == tamanho &&
-        IguaisSemCaixa(texto.substr(nome.inicio, nome.tamanho), escrito)) {
+        IguaisSemCaixa(texto.data() + nome.inicio, texto.data() + inicio, tamanho)) {
       return ocupante - 1;
     }
   }
@@ -194,13 +188,16 @@ void TIndiceTags::Redimensionar(std::size_t vagas) {
 }
 
 const TIndiceTags::Nome* TIndiceTags::Achar(std::string_view texto, std::string_view nome) const {
-  const std::uint32_t hash = Hash(nome);
+  const std::uint32_t hash = Hash(nome.data(), nome.size());
   const std::size_t mascara = tabela_.size() - 1;
   for (std::size_t vaga = hash & mascara;; vaga = (vaga + 1) & mascara) {
     const std::uint32_t ocupante = tabela_[vaga];
     if (ocupante == 0) return nullptr;
     const Nome& n = nomes_[ocupante - 1];
-    if (n.hash == hash && IguaisSemCaixa(texto.substr(n.inicio, n.tamanho), nome)) return &n;
+    if (n.hash == hash && n.tamanho == nome.size() &&
+        IguaisSemCaixa(texto.data() + n.inicio, nome.data(), nome.size())) {
+      return &n;
+    }
   }
 }
 
@@ -296,10 +293,6 @@ TTexto TTexto::Trecho(std::size_t de, std::size_t quantos) const {
   trecho.inicio_ = inicio_ + de;
   trecho.tamanho_ = quantos;
   return trecho;
-}
-
-const TIndiceTags& TTexto::Indice() const {
-  return conteudo_->Indice();
 }
 
 }  // namespace ruz::fiscal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,7 @@ class TIndiceTags {
   struct Nome;
 
   // The characters that end a tag name: "<", ">", "/", ":", blank, tab, CR and LF.
-  static bool EhDelimitador(char c);
+  static bool EhDelimitador(char c) { return kDelimitadores[static_cast<unsigned char>(c)]; }
 
   // Indexes `texto`, reusing the memory of the previous index. The text must not be longer than
   // 4 GiB and must stay unchanged while the index is used.
@@ -58,6 +59,12 @@ class TIndiceTags {
                                   std::size_t ate) const;
 
  private:
+  static constexpr std::array<bool, 256> kDelimitadores = [] {
+    std::array<bool, 256> d{};
+    for (unsigned char c : std::string_view("<>/: \t\r\n")) d[c] = true;
+    return d;
+  }();
+
   struct Tag {
     std::uint32_t posicao;
     std::uint32_t nome;
@@ -166,7 +173,7 @@ class TTexto {
   }
   std::size_t Inicio() const { return inicio_; }
   // The index of Inteiro().
-  const TIndiceTags& Indice() const;
+  const TIndiceTags& Indice() const { return conteudo_->Indice(); }
 
   friend bool operator==(const TTexto& a, std::string_view b) { return a.Vista() == b; }
   friend std::ostream& operator<<(std::ostream& saida, const TTexto& texto) {

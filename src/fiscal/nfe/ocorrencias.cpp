@@ -10,7 +10,14 @@ constexpr std::size_t npos = std::string_view::npos;
 }  // namespace
 
 TOcorrencias::TOcorrencias(const TTexto& pai, std::string_view tag)
-    : pai_(pai), tag_(tag), fechamento_("</" + tag_ + ">"), fechamentoDois_("</" + tag_ + ":") {}
+    : pai_(pai),
+      tag_(tag),
+      fechamento_("</" + tag_ + ">"),
+      fechamentoDois_("</" + tag_ + ":"),
+      // Without a tag of its name anywhere in the text (and a name with no delimiter in it, so
+      // that it is a tag's whole name), there is no occurrence.
+      existe_(!pai_.empty() && (std::any_of(tag_.begin(), tag_.end(), TIndiceTags::EhDelimitador) ||
+                                pai_.Indice().Achar(pai_.Inteiro(), tag_) != nullptr)) {}
 
 std::size_t TOcorrencias::Procura(std::string_view marca, std::size_t de) const {
   if (de >= pai_.size()) return npos;
@@ -21,6 +28,7 @@ std::size_t TOcorrencias::Procura(std::string_view marca, std::size_t de) const 
 }
 
 TTexto TOcorrencias::Proxima() {
+  if (!existe_) return {};
   const std::size_t L = tag_.size();
   if (!primeira_) {
     // Skip the previous occurrence as rExtrai does: past its closing tag, or L + 2 characters

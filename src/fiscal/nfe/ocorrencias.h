@@ -32,6 +32,7 @@ class TOcorrencias {
   std::string fechamentoDois_;  // "</tag:"
   std::size_t inicio_ = 0;      // where the text left by the skipped occurrences starts
   bool primeira_ = true;
+  bool existe_;
 };
 
 }  // namespace ruz::fiscal::nfe
