@@ -235,6 +235,20 @@ std::size_t TIndiceTags::Procura(std::string_view texto, std::string_view peca, 
                  semCaixa);
 }
 
+bool TIndiceTags::ExisteAberturaComecandoCom(std::string_view texto, std::string_view inicio,
+                                             std::size_t de, std::size_t ate) const {
+  for (const Nome& nome : nomes_) {
+    if (nome.tamanho < inicio.size() ||
+        !IguaisSemCaixa(texto.data() + nome.inicio, inicio.data(), inicio.size())) {
+      continue;
+    }
+    const auto posicoes = Posicoes(nome, false);
+    const auto p = std::lower_bound(posicoes.begin(), posicoes.end(), de);
+    if (p != posicoes.end() && *p + 1 + inicio.size() <= ate) return true;
+  }
+  return false;
+}
+
 std::size_t TIndiceTags::ProcuraComAtributos(std::string_view texto, std::string_view nome,
                                              std::size_t de, std::size_t ate) const {
   // "<" + nome, with its own name taken as a piece would take it.

@@ -53,6 +53,11 @@ class TIndiceTags {
   std::size_t Procura(std::string_view texto, std::string_view peca, std::size_t de,
                       std::size_t ate, bool semCaixa) const;
 
+  // Whether a start tag whose name begins with `inicio` (which holds no delimiter) regardless of
+  // letter case is written whole in [de, ate): that is, whether "<" + inicio is.
+  bool ExisteAberturaComecandoCom(std::string_view texto, std::string_view inicio, std::size_t de,
+                                  std::size_t ate) const;
+
   // First position p >= de of "<" + nome followed by a blank, tab, CR or LF (a start tag with
   // attributes), with the following character before `ate`; npos when there is none.
   std::size_t ProcuraComAtributos(std::string_view texto, std::string_view nome, std::size_t de,

@@ -17,18 +17,10 @@ bool EhBranco(char c) {
 }
 
 // Whether "<signature" is written in the text, in any letter case.
-bool TemAssinatura(std::string_view texto) {
-  static constexpr std::string_view kNome = "signature";
-  for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
-    const std::string_view depois = texto.substr(p + 1, kNome.size());
-    if (depois.size() == kNome.size() &&
-        std::equal(depois.begin(), depois.end(), kNome.begin(), [](char a, char b) {
-          return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-        })) {
-      return true;
-    }
-  }
-  return false;
+bool TemAssinatura(const TTexto& texto) {
+  return !texto.empty() &&
+         texto.Indice().ExisteAberturaComecandoCom(texto.Inteiro(), "signature", texto.Inicio(),
+                                                   texto.Inicio() + texto.size());
 }
 
 // The model number of a document model: the value of its text ("55", "65").
@@ -79,6 +71,11 @@ bool NotaFiscal::LerXML(const TTexto& AXML) {
 }
 
 std::string NotaFiscal::GerarXML() {
+  AtualizarChave();
+  return XMLOriginal;
+}
+
+void NotaFiscal::AtualizarChave() {
   const std::string idAnterior = NFe.infNFe.ID;
   const auto guardarAlertas = [this] {
     Alertas.clear();
@@ -95,7 +92,6 @@ std::string NotaFiscal::GerarXML() {
     NomeArq = (pasta / (NFe.infNFe.ID.substr(3) + "-nfe.xml")).string();
   }
   guardarAlertas();
-  return XMLOriginal;
 }
 
 // ---- TNotasFiscais ----
@@ -158,7 +154,7 @@ bool TNotasFiscais::CarregarDocumentos(const TTexto& texto, bool AGerarNFe) {
 
     NotaFiscal& nota = Add();
     nota.LerXML(documento);
-    if (AGerarNFe) nota.GerarXML();
+    if (AGerarNFe) nota.AtualizarChave();
   }
   return Count() > 0;
 }

@@ -46,6 +46,8 @@ class NotaFiscal {
   // and NomeArq is set, NomeArq becomes the name the key gives ("<44 digits>-nfe.xml" in the
   // same folder). Fails when the key cannot be composed; Alertas then holds the warning.
   std::string GerarXML();
+  // What GerarXML does, without the copy of the text it returns.
+  void AtualizarChave();
 
   TNFe NFe;
   TNFeW NFeW{NFe};
@@ -87,9 +89,9 @@ class TNotasFiscais {
   // Splits the UTF-8 text into documents, each ending at "</nfeProc>" when the remaining text
   // holds one, else at "</NFe>" (one character past the closing tag is kept), converts each to
   // Windows-1252 ("?" for what it cannot hold), adds a NotaFiscal, reads it and, when AGerarNFe
-  // is true, runs its GerarXML. Text without "</NFe>" adds nothing. A failure ends the load with
-  // that error: the documents added so far stay (the failed one partly filled) and the rest of
-  // the text is not read. Returns whether the collection holds any document.
+  // is true, runs its GerarXML (AtualizarChave). Text without "</NFe>" adds nothing. A failure ends
+  // the load with that error: the documents added so far stay (the failed one partly filled) and
+  // the rest of the text is not read. Returns whether the collection holds any document.
   bool LoadFromString(std::string_view AXMLString, bool AGerarNFe = true);
 
   // As LoadFromString, with the stream's bytes (from its start) taken as Windows-1252 text.
