@@ -211,7 +211,7 @@ void TCFeR::LerEntrega() {
 // tag and the first "<total"; the scanner reads each element as if it were the whole document,
 // so tags of one item never answer for another.
 void TCFeR::LerItens(char aspas) {
-  const std::string documento = Leitor.Arquivo;
+  const TTexto documento = Leitor.Arquivo;
   const std::int64_t inicioRegiao = Pos(kInicioItem, documento);
   std::string regiao(Copy(documento, inicioRegiao, Pos("<total", documento) - inicioRegiao));
 
