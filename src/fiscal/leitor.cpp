@@ -140,41 +140,43 @@ int InteiroDosDigitos(std::string_view conteudo) {
 class TProcuraTag {
  public:
   TProcuraTag(const TTexto& texto, std::string_view nome, bool semCaixa)
-      : texto_(texto),
-        nome_(nome),
+      : nome_(nome),
         semCaixa_(semCaixa),
         simples_(std::none_of(nome.begin(), nome.end(),
                               [](char c) { return TIndiceTags::EhDelimitador(c); })) {
-    if (!texto_.empty() && simples_) tags_ = texto_.Indice().Achar(texto_.Inteiro(), nome_);
+    if (texto.empty()) return;
+    indice_ = &texto.Indice();
+    inteiro_ = texto.Inteiro();
+    if (simples_) tags_ = indice_->Achar(inteiro_, nome_);
   }
 
   // Whether the text may hold the tags at all.
-  bool Existe() const { return !texto_.empty() && (tags_ != nullptr || !simples_); }
+  bool Existe() const { return indice_ != nullptr && (tags_ != nullptr || !simples_); }
 
   // First "<nome" + fim (or "</nome" + fim) in [de, ate), or npos.
   std::size_t Primeira(bool fechamento, char fim, std::size_t de, std::size_t ate) const {
     if (!Existe()) return npos;
-    const TIndiceTags& indice = texto_.Indice();
     const std::string_view resto(&fim, 1);
     if (simples_) {
-      return indice.Procura(texto_.Inteiro(), tags_, fechamento, nome_, resto, de, ate, semCaixa_);
+      return indice_->Procura(inteiro_, tags_, fechamento, nome_, resto, de, ate, semCaixa_);
     }
     const std::string peca =
         Junta(fechamento ? "</" : "<", semCaixa_ ? Maiusculas(nome_) : std::string(nome_), resto);
-    return indice.Procura(texto_.Inteiro(), peca, de, ate, semCaixa_);
+    return indice_->Procura(inteiro_, peca, de, ate, semCaixa_);
   }
 
   // First "<nome" followed by a blank, tab, CR or LF in [de, ate), or npos.
   std::size_t ComAtributos(std::size_t de, std::size_t ate) const {
     if (!Existe()) return npos;
-    return texto_.Indice().ProcuraComAtributos(texto_.Inteiro(), nome_, de, ate);
+    return indice_->ProcuraComAtributos(inteiro_, nome_, de, ate);
   }
 
  private:
-  const TTexto& texto_;
   std::string_view nome_;
   bool semCaixa_;
   bool simples_;
+  const TIndiceTags* indice_ = nullptr;
+  std::string_view inteiro_;
   const TIndiceTags::Nome* tags_ = nullptr;
 };
 

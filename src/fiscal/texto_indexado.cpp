@@ -211,16 +211,17 @@ std::size_t TIndiceTags::Procura(std::string_view texto, const Nome* tags, bool 
                                  std::string_view nome, std::string_view resto, std::size_t de,
                                  std::size_t ate, bool semCaixa) const {
   if (tags == nullptr) return npos;
-  const std::size_t prefixo = fechamento ? 2 : 1;
-  const std::size_t tamanho = prefixo + nome.size() + resto.size();
+  const std::size_t antesDoResto = (fechamento ? 2 : 1) + nome.size();
+  const std::size_t tamanho = antesDoResto + resto.size();
   const auto posicoes = Posicoes(*tags, fechamento);
   for (auto p = std::lower_bound(posicoes.begin(), posicoes.end(), de); p != posicoes.end(); ++p) {
     if (*p + tamanho > ate) break;
+    const char* const tag = texto.data() + *p;
     // The name is the tag's; only its letter case may differ.
-    if (!semCaixa && texto.substr(*p + prefixo, nome.size()) != nome) continue;
-    if (Confere(texto.substr(*p + prefixo + nome.size(), resto.size()), resto, semCaixa)) {
-      return *p;
+    if (!semCaixa && std::memcmp(tag + antesDoResto - nome.size(), nome.data(), nome.size()) != 0) {
+      continue;
     }
+    if (Confere(std::string_view(tag + antesDoResto, resto.size()), resto, semCaixa)) return *p;
   }
   return npos;
 }
