@@ -292,8 +292,30 @@ void Utf8ParaWin1252(std::string& texto) {
 }
 
 std::string Win1252ParaUtf8(std::string texto) {
-  if (FimDoAscii(texto, 0) == texto.size()) return texto;
-  return base::Win1252ToUtf8(texto);
+  const std::size_t ascii = FimDoAscii(texto, 0);
+  if (ascii == texto.size()) return texto;
+  // The code point of every byte, as the code page's decoder gives it; all lie below U+10000.
+  static const std::u32string kPontos = [] {
+    std::string bytes(256, '\0');
+    for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+    return base::DecodeWin1252(bytes);
+  }();
+  std::string utf8(texto, 0, ascii);
+  utf8.reserve(texto.size() + texto.size() / 2);
+  for (std::size_t i = ascii; i < texto.size(); ++i) {
+    const char32_t c = kPontos[static_cast<unsigned char>(texto[i])];
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (c >> 12));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
 }
 
 void LerArquivoTexto(const std::string& caminho, std::string& texto) {

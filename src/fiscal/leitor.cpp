@@ -45,13 +45,6 @@ std::string Maiusculas(std::string_view s) {
   return r;
 }
 
-std::string Junta(std::string_view a, std::string_view b, std::string_view c) {
-  std::string r;
-  r.reserve(a.size() + b.size() + c.size());
-  r.append(a).append(b).append(c);
-  return r;
-}
-
 // First occurrence of `agulha` at or after `de`; an empty needle is never found.
 std::size_t Pos(std::string_view agulha, std::string_view texto, std::size_t de = 0) {
   return agulha.empty() ? npos : texto.find(agulha, de);
@@ -133,52 +126,6 @@ int InteiroDosDigitos(std::string_view conteudo) {
   const auto [fim, erro] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), valor);
   return (erro == std::errc() && fim == digitos.data() + digitos.size()) ? valor : 0;
 }
-
-// The occurrences of the tags of one name in a text (a piece of a larger text, whose positions
-// are used throughout): "<" or "</", the name and one character after it. The name is looked up
-// once in the text's index; a name with a delimiter in it is searched as a whole piece.
-class TProcuraTag {
- public:
-  TProcuraTag(const TTexto& texto, std::string_view nome, bool semCaixa)
-      : nome_(nome),
-        semCaixa_(semCaixa),
-        simples_(std::none_of(nome.begin(), nome.end(),
-                              [](char c) { return TIndiceTags::EhDelimitador(c); })) {
-    if (texto.empty()) return;
-    indice_ = &texto.Indice();
-    inteiro_ = texto.Inteiro();
-    if (simples_) tags_ = indice_->Achar(inteiro_, nome_);
-  }
-
-  // Whether the text may hold the tags at all.
-  bool Existe() const { return indice_ != nullptr && (tags_ != nullptr || !simples_); }
-
-  // First "<nome" + fim (or "</nome" + fim) in [de, ate), or npos.
-  std::size_t Primeira(bool fechamento, char fim, std::size_t de, std::size_t ate) const {
-    if (!Existe()) return npos;
-    const std::string_view resto(&fim, 1);
-    if (simples_) {
-      return indice_->Procura(inteiro_, tags_, fechamento, nome_, resto, de, ate, semCaixa_);
-    }
-    const std::string peca =
-        Junta(fechamento ? "</" : "<", semCaixa_ ? Maiusculas(nome_) : std::string(nome_), resto);
-    return indice_->Procura(inteiro_, peca, de, ate, semCaixa_);
-  }
-
-  // First "<nome" followed by a blank, tab, CR or LF in [de, ate), or npos.
-  std::size_t ComAtributos(std::size_t de, std::size_t ate) const {
-    if (!Existe()) return npos;
-    return indice_->ProcuraComAtributos(inteiro_, nome_, de, ate);
-  }
-
- private:
-  std::string_view nome_;
-  bool semCaixa_;
-  bool simples_;
-  const TIndiceTags* indice_ = nullptr;
-  std::string_view inteiro_;
-  const TIndiceTags::Nome* tags_ = nullptr;
-};
 
 }  // namespace
 

@@ -310,4 +310,34 @@ TTexto TTexto::Trecho(std::size_t de, std::size_t quantos) const {
   return trecho;
 }
 
+// ---- TProcuraTag ----
+
+TProcuraTag::TProcuraTag(const TTexto& texto, std::string_view nome, bool semCaixa)
+    : nome_(nome), semCaixa_(semCaixa), simples_(std::none_of(nome.begin(), nome.end(), [](char c) {
+        return TIndiceTags::EhDelimitador(c);
+      })) {
+  if (texto.empty()) return;
+  indice_ = &texto.Indice();
+  inteiro_ = texto.Inteiro();
+  if (simples_) tags_ = indice_->Achar(inteiro_, nome_);
+}
+
+std::size_t TProcuraTag::Primeira(bool fechamento, char fim, std::size_t de,
+                                  std::size_t ate) const {
+  if (!Existe()) return npos;
+  const std::string_view resto(&fim, 1);
+  if (simples_) {
+    return indice_->Procura(inteiro_, tags_, fechamento, nome_, resto, de, ate, semCaixa_);
+  }
+  std::string peca(fechamento ? "</" : "<");
+  for (char c : nome_) peca += semCaixa_ ? Maiuscula(c) : c;
+  peca += fim;
+  return indice_->Procura(inteiro_, peca, de, ate, semCaixa_);
+}
+
+std::size_t TProcuraTag::ComAtributos(std::size_t de, std::size_t ate) const {
+  if (!Existe()) return npos;
+  return indice_->ProcuraComAtributos(inteiro_, nome_, de, ate);
+}
+
 }  // namespace ruz::fiscal

@@ -197,4 +197,30 @@ class TTexto {
   std::size_t tamanho_ = 0;
 };
 
+// The occurrences of the tags of one name in a text (a piece of a larger text, whose positions
+// are used throughout): "<" or "</", the name and one character after it. The name is looked up
+// once in the text's index; a name with a delimiter in it is searched as a whole piece. The text
+// and the name must outlive the search.
+class TProcuraTag {
+ public:
+  TProcuraTag(const TTexto& texto, std::string_view nome, bool semCaixa);
+
+  // Whether the text may hold the tags at all.
+  bool Existe() const { return indice_ != nullptr && (tags_ != nullptr || !simples_); }
+
+  // First "<nome" + fim (or "</nome" + fim) in [de, ate), or npos.
+  std::size_t Primeira(bool fechamento, char fim, std::size_t de, std::size_t ate) const;
+
+  // First "<nome" followed by a blank, tab, CR or LF in [de, ate), or npos.
+  std::size_t ComAtributos(std::size_t de, std::size_t ate) const;
+
+ private:
+  std::string_view nome_;
+  bool semCaixa_;
+  bool simples_;
+  const TIndiceTags* indice_ = nullptr;
+  std::string_view inteiro_;
+  const TIndiceTags::Nome* tags_ = nullptr;
+};
+
 }  // namespace ruz::fiscal

@@ -10,39 +10,32 @@ constexpr std::size_t npos = std::string_view::npos;
 }  // namespace
 
 TOcorrencias::TOcorrencias(const TTexto& pai, std::string_view tag)
-    : pai_(pai),
-      tag_(tag),
-      fechamento_("</" + tag_ + ">"),
-      fechamentoDois_("</" + tag_ + ":"),
-      // Without a tag of its name anywhere in the text (and a name with no delimiter in it, so
-      // that it is a tag's whole name), there is no occurrence.
-      existe_(!pai_.empty() && (std::any_of(tag_.begin(), tag_.end(), TIndiceTags::EhDelimitador) ||
-                                pai_.Indice().Achar(pai_.Inteiro(), tag_) != nullptr)) {}
+    : pai_(pai), tag_(tag), tags_(pai_, tag_, false) {}
 
-std::size_t TOcorrencias::Procura(std::string_view marca, std::size_t de) const {
+std::size_t TOcorrencias::Fechamento(char fim, std::size_t de) const {
   if (de >= pai_.size()) return npos;
   const std::size_t inicio = pai_.Inicio();
-  const std::size_t p =
-      pai_.Indice().Procura(pai_.Inteiro(), marca, inicio + de, inicio + pai_.size(), false);
+  const std::size_t p = tags_.Primeira(true, fim, inicio + de, inicio + pai_.size());
   return p == npos ? npos : p - inicio;
 }
 
 TTexto TOcorrencias::Proxima() {
-  if (!existe_) return {};
+  // Without a tag of its name anywhere in the text there is no occurrence.
+  if (!tags_.Existe()) return {};
   const std::size_t L = tag_.size();
   if (!primeira_) {
     // Skip the previous occurrence as rExtrai does: past its closing tag, or L + 2 characters
     // when there is none; an exhausted text stays empty.
     if (inicio_ >= pai_.size()) return {};
-    const std::size_t p = Procura(fechamento_, inicio_);
+    const std::size_t p = Fechamento('>', inicio_);
     inicio_ = std::min(pai_.size(), p == npos ? inicio_ + L + 2 : p + L + 3);
   }
   primeira_ = false;
 
   // rExtrai searches only up to one character past the first closing tag (L + 3 characters
   // without one); that piece is all it needs.
-  std::size_t j = Procura(fechamento_, inicio_);
-  if (j == npos) j = Procura(fechamentoDois_, inicio_);
+  std::size_t j = Fechamento('>', inicio_);
+  if (j == npos) j = Fechamento(':', inicio_);
   const std::size_t inicio = std::min(inicio_, pai_.size());
   const std::size_t tamanho = j == npos ? L + 3 : j - inicio_ + L + 4;
   return GrupoEm(pai_.Trecho(inicio, std::min(tamanho, pai_.size() - inicio)), tag_);

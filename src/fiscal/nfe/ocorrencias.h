@@ -23,16 +23,15 @@ class TOcorrencias {
   TTexto Proxima();
 
  private:
-  // First position of `marca` in the parent from `de`, relative to the parent; npos if none.
-  std::size_t Procura(std::string_view marca, std::size_t de) const;
+  // First closing tag "</tag" + fim in the parent from `de`, relative to the parent; npos if
+  // none.
+  std::size_t Fechamento(char fim, std::size_t de) const;
 
   TTexto pai_;
   std::string tag_;
-  std::string fechamento_;      // "</tag>"
-  std::string fechamentoDois_;  // "</tag:"
-  std::size_t inicio_ = 0;      // where the text left by the skipped occurrences starts
+  TProcuraTag tags_;
+  std::size_t inicio_ = 0;  // where the text left by the skipped occurrences starts
   bool primeira_ = true;
-  bool existe_;
 };
 
 }  // namespace ruz::fiscal::nfe
