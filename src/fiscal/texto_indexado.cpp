@@ -303,6 +303,8 @@ TTexto& TTexto::Atribuir(std::string&& texto) {
 
 TTexto TTexto::Trecho(std::size_t de, std::size_t quantos) const {
   TTexto trecho;
+  de = std::min(de, size());
+  quantos = std::min(quantos, size() - de);
   if (quantos == 0) return trecho;
   trecho.conteudo_ = conteudo_;
   trecho.inicio_ = inicio_ + de;

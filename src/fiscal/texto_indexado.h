@@ -148,13 +148,13 @@ class TTexto {
   }
 
   std::string_view Vista() const {
-    return conteudo_ ? std::string_view(conteudo_->texto).substr(inicio_, tamanho_)
+    return conteudo_ ? std::string_view(conteudo_->texto.data() + inicio_, tamanho_)
                      : std::string_view();
   }
   operator std::string_view() const { return Vista(); }          // NOLINT: like std::string
   operator std::string() const { return std::string(Vista()); }  // NOLINT
 
-  std::size_t size() const { return Vista().size(); }
+  std::size_t size() const { return conteudo_ ? tamanho_ : 0; }
   std::size_t length() const { return size(); }
   bool empty() const { return size() == 0; }
   const char* data() const { return Vista().data(); }
