@@ -135,8 +135,6 @@ class TTexto {
   TTexto& operator=(const char* texto) { return Atribuir(std::string_view(texto)); }
   TTexto& operator=(const std::string& texto) { return Atribuir(std::string_view(texto)); }
   TTexto& operator=(std::string&& texto) { return Atribuir(std::move(texto)); }
-  TTexto& assign(std::string_view texto) { return Atribuir(texto); }
-  void clear() { *this = TTexto(); }
   // The text `escrever` writes into the std::string it is given (empty, with memory of earlier
   // texts); when it fails, this text stays as it was.
   template <class Escrever>
@@ -155,19 +153,11 @@ class TTexto {
   operator std::string() const { return std::string(Vista()); }  // NOLINT
 
   std::size_t size() const { return conteudo_ ? tamanho_ : 0; }
-  std::size_t length() const { return size(); }
   bool empty() const { return size() == 0; }
-  const char* data() const { return Vista().data(); }
-  const char* begin() const { return Vista().data(); }
-  const char* end() const { return Vista().data() + size(); }
   char operator[](std::size_t i) const { return Vista()[i]; }
   std::size_t find(std::string_view s, std::size_t de = 0) const { return Vista().find(s, de); }
-  std::size_t find(char c, std::size_t de = 0) const { return Vista().find(c, de); }
   std::size_t rfind(std::string_view s, std::size_t de = npos) const {
     return Vista().rfind(s, de);
-  }
-  std::string substr(std::size_t de = 0, std::size_t quantos = npos) const {
-    return std::string(Vista().substr(de, quantos));
   }
 
   // The piece [de, de + quantos) of this text, sharing its characters.
