@@ -126,8 +126,11 @@ void JuntarLinhasComCRLF(std::string_view texto, std::string& saida) {
   saida.reserve(texto.size() + texto.size() / 16 + 2);
   std::size_t i = 0;
   while (i < texto.size()) {
-    const std::size_t quebra =
-        std::min(texto.find_first_of(std::string_view("\r\n\0", 3), i), texto.size());
+    std::size_t quebra = i;
+    while (quebra < texto.size() && texto[quebra] != '\r' && texto[quebra] != '\n' &&
+           texto[quebra] != '\0') {
+      ++quebra;
+    }
     linhas.EscreverTrecho(texto.substr(i, quebra - i));
     if (quebra == texto.size() || !linhas.Escrever(texto[quebra])) return;
     i = quebra + 1;
