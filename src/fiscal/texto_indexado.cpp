@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -85,6 +86,8 @@ class TReserva {
   std::shared_ptr<TTextoIndexado> Livre() {
     for (std::size_t i = 0; i < textos_.size(); ++i) {
       if (textos_[i].use_count() != 1) continue;
+      // The last holder may have let it go on another thread: see its last reads done.
+      std::atomic_thread_fence(std::memory_order_acquire);
       if (textos_[i]->texto.capacity() > TTexto::kTamanhoReaproveitado) {
         textos_.erase(textos_.begin() + static_cast<std::ptrdiff_t>(i--));
         continue;
