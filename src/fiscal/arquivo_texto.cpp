@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -15,39 +17,132 @@
 namespace ruz::fiscal {
 namespace {
 
-std::string DecodificarParaWin1252(std::string_view bytes) {
-  using base::ByteOrderMark;
-  const ByteOrderMark marca = base::DetectByteOrderMark(bytes);
-  bytes.remove_prefix(base::ByteOrderMarkSize(marca));
-  switch (marca) {
-    case ByteOrderMark::kUtf8:
-      return base::EncodeWin1252(base::DecodeUtf8(bytes));
-    case ByteOrderMark::kUtf16LittleEndian:
-      return base::EncodeWin1252(base::DecodeUtf16(bytes, false));
-    case ByteOrderMark::kUtf16BigEndian:
-      return base::EncodeWin1252(base::DecodeUtf16(bytes, true));
-    case ByteOrderMark::kNone:
-      break;
-  }
-  return std::string(bytes);
+// The Windows-1252 byte of a code point, "?" when the code page cannot hold it.
+char ByteWin1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+  // The code points of the bytes 0x80 to 0x9F, as the code page's decoder gives them.
+  static const std::u32string kAltos = [] {
+    std::string bytes;
+    for (int b = 0x80; b <= 0x9F; ++b) bytes += static_cast<char>(b);
+    return base::DecodeWin1252(bytes);
+  }();
+  const std::size_t i = kAltos.find(c);
+  return i == std::u32string::npos ? '?' : static_cast<char>(0x80 + i);
 }
 
-// Every code point maps to a byte of the same value for NUL, CR and LF and never to them
-// otherwise, so breaking lines after the conversion gives what breaking them before would.
-std::string JuntarLinhasComCRLF(std::string_view texto) {
-  texto = texto.substr(0, texto.find('\0'));
-  std::string resultado;
-  resultado.reserve(texto.size() + texto.size() / 16 + 2);
+// What a UTF-8 lead byte starts: the sequence's length (0: it starts none) and the range of
+// the second byte, which also rules out overlong forms, surrogates and values past U+10FFFF.
+struct InicioUtf8 {
+  int tamanho = 0;
+  unsigned char menor = 0x80;
+  unsigned char maior = 0xBF;
+};
+
+InicioUtf8 Inicio(unsigned char lider) {
+  if (lider >= 0xC2 && lider <= 0xDF) return {2};
+  if (lider == 0xE0) return {3, 0xA0};
+  if (lider == 0xED) return {3, 0x80, 0x9F};
+  if (lider >= 0xE1 && lider <= 0xEF) return {3};
+  if (lider == 0xF0) return {4, 0x90};
+  if (lider == 0xF4) return {4, 0x80, 0x8F};
+  if (lider >= 0xF1 && lider <= 0xF3) return {4};
+  return {};
+}
+
+// The character of the UTF-8 text that starts at `i`, as a Windows-1252 byte; `i` moves past
+// it. A sequence broken off (or a byte that starts none) reads as "?" up to where it breaks.
+char ProximoUtf8(std::string_view texto, std::size_t& i) {
+  const auto lider = static_cast<unsigned char>(texto[i++]);
+  if (lider < 0x80) return static_cast<char>(lider);
+  const InicioUtf8 inicio = Inicio(lider);
+  if (inicio.tamanho == 0) return '?';
+  char32_t c = lider & (0xFF >> (inicio.tamanho + 1));
+  for (int k = 1; k < inicio.tamanho; ++k) {
+    if (i >= texto.size()) return '?';
+    const auto b = static_cast<unsigned char>(texto[i]);
+    const bool valido = k == 1 ? b >= inicio.menor && b <= inicio.maior : (b & 0xC0) == 0x80;
+    if (!valido) return '?';
+    c = (c << 6) | (b & 0x3F);
+    ++i;
+  }
+  return ByteWin1252(c);
+}
+
+// Where the run of ASCII characters that starts at `i` ends.
+std::size_t FimDoAscii(std::string_view texto, std::size_t i) {
+  constexpr std::uint64_t kBitsAltos = 0x8080808080808080u;
+  for (std::uint64_t oito = 0; i + 8 <= texto.size(); i += 8) {
+    std::memcpy(&oito, texto.data() + i, 8);
+    if ((oito & kBitsAltos) != 0) break;
+  }
+  while (i < texto.size() && static_cast<unsigned char>(texto[i]) < 0x80) ++i;
+  return i;
+}
+
+// Writes text so that every line, the last one included, ends in CR LF, whether it ended in
+// CR LF, a lone CR or a lone LF; a NUL ends the text.
+class TLinhasComCRLF {
+ public:
+  explicit TLinhasComCRLF(std::string& saida) : saida_(saida) { saida_.clear(); }
+  ~TLinhasComCRLF() {
+    if (linhaAberta_) saida_ += "\r\n";
+  }
+  TLinhasComCRLF(const TLinhasComCRLF&) = delete;
+  TLinhasComCRLF& operator=(const TLinhasComCRLF&) = delete;
+
+  // False once the text has ended.
+  bool Escrever(char c) {
+    if (c == '\0') return false;
+    if (c == '\n' && depoisDeCR_) {
+      depoisDeCR_ = false;
+      return true;
+    }
+    depoisDeCR_ = c == '\r';
+    linhaAberta_ = c != '\r' && c != '\n';
+    if (linhaAberta_) {
+      saida_ += c;
+    } else {
+      saida_ += "\r\n";
+    }
+    return true;
+  }
+
+  // A run of bytes that holds no CR, LF or NUL.
+  void EscreverTrecho(std::string_view trecho) {
+    if (trecho.empty()) return;
+    saida_.append(trecho);
+    depoisDeCR_ = false;
+    linhaAberta_ = true;
+  }
+
+ private:
+  std::string& saida_;
+  bool depoisDeCR_ = false;
+  bool linhaAberta_ = false;
+};
+
+void JuntarLinhasComCRLF(std::string_view texto, std::string& saida) {
+  TLinhasComCRLF linhas(saida);
+  saida.reserve(texto.size() + texto.size() / 16 + 2);
   std::size_t i = 0;
   while (i < texto.size()) {
-    const std::size_t fim = std::min(texto.find_first_of("\r\n", i), texto.size());
-    resultado.append(texto, i, fim - i);
-    resultado += "\r\n";
-    i = fim;
-    if (i < texto.size() && texto[i] == '\r') ++i;
-    if (i < texto.size() && texto[i] == '\n') ++i;
+    std::size_t quebra = i;
+    while (quebra < texto.size() && texto[quebra] != '\r' && texto[quebra] != '\n' &&
+           texto[quebra] != '\0') {
+      ++quebra;
+    }
+    linhas.EscreverTrecho(texto.substr(i, quebra - i));
+    if (quebra == texto.size() || !linhas.Escrever(texto[quebra])) return;
+    i = quebra + 1;
   }
-  return resultado;
+}
+
+void Utf8ComLinhasCRLF(std::string_view texto, std::string& saida) {
+  TLinhasComCRLF linhas(saida);
+  saida.reserve(texto.size() + 2);
+  for (std::size_t i = 0; i < texto.size();) {
+    if (!linhas.Escrever(ProximoUtf8(texto, i))) return;
+  }
 }
 
 std::string Motivo(int erro) {
@@ -100,42 +195,143 @@ class Descritor {
   int fd_;
 };
 
+// What a path that is not a regular file names, for the message.
+std::string TipoDoArquivo(mode_t modo) {
+  if (S_ISFIFO(modo)) return "um pipe nomeado";
+  if (S_ISCHR(modo)) return "um dispositivo de caractere";
+  if (S_ISBLK(modo)) return "um dispositivo de bloco";
+  if (S_ISSOCK(modo)) return "um socket";
+  return "um arquivo especial";
+}
+
+[[noreturn]] void FalharSeNaoForComum(const std::string& caminho, mode_t modo) {
+  FalharAoAbrir(caminho, "não é um arquivo comum (é " + TipoDoArquivo(modo) + ")");
+}
+
+[[noreturn]] void FalharPorTamanho(const std::string& caminho) {
+  FalharAoAbrir(caminho, "o arquivo passa de 64 MiB, grande demais para um documento fiscal");
+}
+
+// Opening never waits: a named pipe without a writer opens at once and is then refused as not
+// a regular file. A socket cannot be opened at all; it is named as such too.
+int Abrir(const std::string& caminho) {
+  const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd >= 0) return fd;
+  const int erro = errno;
+  struct stat info {};
+  if (erro == ENXIO && ::stat(caminho.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    FalharSeNaoForComum(caminho, info.st_mode);
+  }
+  FalharAoAbrir(caminho, Motivo(erro));
+}
+
 }  // namespace
 
-std::string LerBytesDoArquivo(const std::string& caminho) {
-  const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FalharAoAbrir(caminho, Motivo(errno));
-  const Descritor descritor(fd);
+void LerBytesDoArquivo(const std::string& caminho, std::string& bytes) {
+  const Descritor descritor(Abrir(caminho));
   struct stat info {};
-  if (::fstat(fd, &info) != 0) FalharAoAbrir(caminho, Motivo(errno));
+  if (::fstat(descritor.fd(), &info) != 0) FalharAoAbrir(caminho, Motivo(errno));
   if (S_ISDIR(info.st_mode)) FalharAoAbrir(caminho, Motivo(EISDIR));
+  if (!S_ISREG(info.st_mode)) FalharSeNaoForComum(caminho, info.st_mode);
+  if (static_cast<std::size_t>(info.st_size) > kTamanhoMaximoArquivo) FalharPorTamanho(caminho);
 
-  std::string bytes;
-  if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kTamanhoMaximoArquivo) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-  }
-  char bloco[64 * 1024];
+  // One byte more than the size, so that a file that grew meanwhile is read to its end too.
+  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t lidos = 0;
   for (;;) {
-    const ssize_t lidos = ::read(fd, bloco, sizeof bloco);
-    if (lidos < 0) {
+    if (lidos == bytes.size()) bytes.resize(std::min(2 * lidos, kTamanhoMaximoArquivo + 1));
+    const ssize_t n = ::read(descritor.fd(), bytes.data() + lidos, bytes.size() - lidos);
+    if (n < 0) {
       if (errno == EINTR) continue;
       FalharAoAbrir(caminho, Motivo(errno));
     }
-    if (lidos == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(lidos) > kTamanhoMaximoArquivo) {
-      FalharAoAbrir(caminho, "o arquivo passa de 64 MiB, grande demais para um documento fiscal");
-    }
-    bytes.append(bloco, static_cast<std::size_t>(lidos));
+    if (n == 0) break;
+    lidos += static_cast<std::size_t>(n);
+    if (lidos > kTamanhoMaximoArquivo) FalharPorTamanho(caminho);
   }
+  bytes.resize(lidos);
+}
+
+std::string LerBytesDoArquivo(const std::string& caminho) {
+  std::string bytes;
+  LerBytesDoArquivo(caminho, bytes);
   return bytes;
 }
 
+void TextoDoDocumento(std::string_view bytes, std::string& texto) {
+  using base::ByteOrderMark;
+  const ByteOrderMark marca = base::DetectByteOrderMark(bytes);
+  bytes.remove_prefix(base::ByteOrderMarkSize(marca));
+  switch (marca) {
+    case ByteOrderMark::kNone:
+      return JuntarLinhasComCRLF(bytes, texto);
+    case ByteOrderMark::kUtf8:
+      return Utf8ComLinhasCRLF(bytes, texto);
+    case ByteOrderMark::kUtf16LittleEndian:
+    case ByteOrderMark::kUtf16BigEndian:
+      break;
+  }
+  const bool bigEndian = marca == ByteOrderMark::kUtf16BigEndian;
+  JuntarLinhasComCRLF(base::EncodeWin1252(base::DecodeUtf16(bytes, bigEndian)), texto);
+}
+
 std::string TextoDoDocumento(std::string_view bytes) {
-  return JuntarLinhasComCRLF(DecodificarParaWin1252(bytes));
+  std::string texto;
+  TextoDoDocumento(bytes, texto);
+  return texto;
+}
+
+void Utf8ParaWin1252(std::string& texto) {
+  const std::string_view lido = texto;
+  std::size_t escritos = 0;
+  for (std::size_t i = 0; i < lido.size();) {
+    const std::size_t fimAscii = FimDoAscii(lido, i);
+    if (escritos != i) std::memmove(texto.data() + escritos, lido.data() + i, fimAscii - i);
+    escritos += fimAscii - i;
+    i = fimAscii;
+    if (i < lido.size()) texto[escritos++] = ProximoUtf8(lido, i);
+  }
+  texto.resize(escritos);
+}
+
+std::string Win1252ParaUtf8(std::string texto) {
+  const std::size_t ascii = FimDoAscii(texto, 0);
+  if (ascii == texto.size()) return texto;
+  // The code point of every byte, as the code page's decoder gives it; all lie below U+10000.
+  static const std::u32string kPontos = [] {
+    std::string bytes(256, '\0');
+    for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+    return base::DecodeWin1252(bytes);
+  }();
+  std::string utf8(texto, 0, ascii);
+  utf8.reserve(texto.size() + texto.size() / 2);
+  for (std::size_t i = ascii; i < texto.size(); ++i) {
+    const char32_t c = kPontos[static_cast<unsigned char>(texto[i])];
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (c >> 12));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+void LerArquivoTexto(const std::string& caminho, std::string& texto) {
+  thread_local std::string bytes;
+  LerBytesDoArquivo(caminho, bytes);
+  TextoDoDocumento(bytes, texto);
+  if (bytes.capacity() > kTamanhoMaximoArquivo / 16) std::string().swap(bytes);
 }
 
 std::string LerArquivoTexto(const std::string& caminho) {
-  return TextoDoDocumento(LerBytesDoArquivo(caminho));
+  std::string texto;
+  LerArquivoTexto(caminho, texto);
+  return texto;
 }
 
 }  // namespace ruz::fiscal

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -33,11 +34,6 @@ std::string_view Aparar(std::string_view s) {
   return s;
 }
 
-std::string_view AparaFinal(std::string_view s) {
-  while (!s.empty() && EhBranco(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Upper case for the letters a to z only, so that every other byte keeps its place and value.
 char Maiuscula(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -49,37 +45,9 @@ std::string Maiusculas(std::string_view s) {
   return r;
 }
 
-std::string Junta(std::string_view a, std::string_view b, std::string_view c) {
-  std::string r;
-  r.reserve(a.size() + b.size() + c.size());
-  r.append(a).append(b).append(c);
-  return r;
-}
-
 // First occurrence of `agulha` at or after `de`; an empty needle is never found.
 std::size_t Pos(std::string_view agulha, std::string_view texto, std::size_t de = 0) {
   return agulha.empty() ? npos : texto.find(agulha, de);
-}
-
-// First occurrence of `agulha` (already upper-cased) in `texto` compared as if `texto` were
-// upper-cased too. Every needle used here starts with "<", so candidates are found with find.
-std::size_t PosSemCaixa(std::string_view agulha, std::string_view texto) {
-  if (agulha.empty() || agulha.size() > texto.size()) return npos;
-  const std::size_t ultimo = texto.size() - agulha.size();
-  const char primeiro = agulha.front();
-  const bool primeiroEhLetra = primeiro >= 'A' && primeiro <= 'Z';
-  for (std::size_t i = 0; i <= ultimo; ++i) {
-    if (!primeiroEhLetra) {
-      i = texto.find(primeiro, i);
-      if (i == npos || i > ultimo) return npos;
-    } else if (Maiuscula(texto[i]) != primeiro) {
-      continue;
-    }
-    std::size_t k = 1;
-    while (k < agulha.size() && Maiuscula(texto[i + k]) == agulha[k]) ++k;
-    if (k == agulha.size()) return i;
-  }
-  return npos;
 }
 
 // Every occurrence of `de` replaced by `por`, left to right, without looking again at the
@@ -157,20 +125,6 @@ int InteiroDosDigitos(std::string_view conteudo) {
   int valor = 0;
   const auto [fim, erro] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), valor);
   return (erro == std::errc() && fim == digitos.data() + digitos.size()) ? valor : 0;
-}
-
-// The first start tag of `nome` followed by white space, i.e. one that carries attributes.
-// Besides the blank, a tab or a line break may follow the name: documents written with one
-// attribute per line are valid XML and must be found too.
-std::size_t PosTagComAtributos(std::string_view texto, std::string_view nome) {
-  const std::string abertura = Junta("<", nome, "");
-  for (std::size_t p = texto.find(abertura); p != npos; p = texto.find(abertura, p + 1)) {
-    const std::size_t depois = p + abertura.size();
-    if (depois < texto.size() && std::string_view(" \t\r\n").find(texto[depois]) != npos) {
-      return p;
-    }
-  }
-  return npos;
 }
 
 }  // namespace
@@ -256,68 +210,43 @@ base::DateTime TValorCampo::AsDateTime() const {
 
 std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_view TagFim,
                              int item) {
+  return rExtraiGrupo(nivel, TagInicio, TagFim, item) ? std::string(Grupo) : std::string();
+}
+
+bool TLeitor::rExtraiGrupo(int nivel, std::string_view TagInicio, std::string_view TagFim,
+                           int item) {
   if (nivel < 1 || nivel >= kNiveis) {
     throw std::out_of_range("Nível de grupo " + std::to_string(nivel) +
                             " fora do intervalo de 1 a 9.");
   }
-  const std::string_view inicioTag = Aparar(TagInicio);
-  std::string_view fimTag = Aparar(TagFim);
-  if (fimTag.empty()) fimTag = inicioTag;
-  const std::size_t L = fimTag.size();
-  const std::string fechamento = Junta("</", fimTag, ">");
-  const std::string fechamentoComPrefixo = Junta("</", fimTag, ":");
-  const auto posFechamento = [&](std::string_view t) {
-    const std::size_t j = t.find(fechamento);
-    return j != npos ? j : t.find(fechamentoComPrefixo);
-  };
-
-  std::string_view t = nivel == 1 ? std::string_view(Arquivo) : std::string_view(FNivel[nivel - 1]);
-  Grupo.clear();
-
-  // Skip the earlier occurrences: after each closing tag, or L + 2 characters when there is
-  // none (an empty text stays empty, so the loop may stop there).
-  for (int k = 1; k < item && !t.empty(); ++k) {
-    const std::size_t p = t.find(fechamento);
-    t.remove_prefix(std::min(p == npos ? L + 2 : p + L + 3, t.size()));
-  }
-
-  // Search only up to one character past the first closing tag (L + 3 characters without one).
-  const std::size_t limite = posFechamento(t);
-  t = t.substr(0, limite == npos ? L + 3 : limite + L + 4);
-
-  std::size_t s = t.find(Junta("<", inicioTag, ">"));
-  if (s == npos) s = PosTagComAtributos(t, inicioTag);
-  if (s == npos) s = t.find(Junta("<", inicioTag, ":"));
-  if (s == npos) return {};
-  t.remove_prefix(s);
-
-  // Up to the closing tag's ">" (the first L + 2 characters without one).
-  const std::size_t j = posFechamento(t);
-  std::string resultado(AparaFinal(t.substr(0, j == npos ? L + 2 : j + L + 3)));
-  FNivel[nivel] = resultado;
-  Grupo = resultado;
-  return resultado;
+  TTexto grupo = GrupoEm(nivel == 1 ? Arquivo : FNivel[nivel - 1], TagInicio, TagFim, item);
+  const bool achou = !grupo.empty();
+  if (achou) FNivel[nivel] = grupo;
+  Grupo = std::move(grupo);
+  return achou;
 }
 
 TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
                             std::string_view TAGparada) const {
   using enum TfcTipoCampo;
-  const std::string tag = Maiusculas(Aparar(TAG));
-  const std::string abertura = Junta("<", tag, ">");
-  const std::size_t b = PosSemCaixa(abertura, Grupo);
+  const std::string_view tag = Aparar(TAG);
+  const TProcuraTag campo(Grupo, tag, true);
+  const std::size_t de = Grupo.Inicio();
+  const std::size_t ate = de + Grupo.size();
+  const std::size_t b = campo.Primeira(false, '>', de, ate);
   std::size_t c = b;
-  if (const std::string_view parada = Aparar(TAGparada); !parada.empty()) {
-    const std::size_t p = PosSemCaixa(Junta("<", Maiusculas(parada), ">"), Grupo);
+  if (const std::string_view parada = Aparar(TAGparada); !parada.empty() && b != npos) {
+    const std::size_t p = TProcuraTag(Grupo, parada, true).Primeira(false, '>', de, ate);
     if (p != npos) c = p;
   }
 
   std::string_view conteudo;
   if (b != npos && c >= b) {
-    const std::size_t inicio = b + abertura.size();
+    const std::size_t inicio = b + tag.size() + 2;
     // The first closing tag of the whole group, even when it comes before the start tag.
-    const std::size_t fim = PosSemCaixa(Junta("</", tag, ">"), Grupo);
+    const std::size_t fim = campo.Primeira(true, '>', de, ate);
     if (fim != npos && fim > inicio) {
-      conteudo = Aparar(std::string_view(Grupo).substr(inicio, fim - inicio));
+      conteudo = Aparar(Grupo.Inteiro().substr(inicio, fim - inicio));
     }
   }
 
@@ -340,8 +269,8 @@ TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
     case tcDatVcto:
       break;
     default:
-      throw base::ConversionError("Tag <" + ParaMensagem(tag) + "> com conteúdo inválido. " +
-                                  ParaMensagem(conteudo));
+      throw base::ConversionError("Tag <" + ParaMensagem(Maiusculas(tag)) +
+                                  "> com conteúdo inválido. " + ParaMensagem(conteudo));
   }
   if (conteudo.empty()) return TValorCampo(0);
 
@@ -360,8 +289,9 @@ TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
   try {
     return TValorCampo(ConverteDataHora(Tipo, conteudo));
   } catch (const base::ConversionError&) {
-    throw base::ConversionError("Tag <" + ParaMensagem(tag) + "> com data ou hora inválida: \"" +
-                                ParaMensagem(conteudo) + "\". Verifique o arquivo XML.");
+    throw base::ConversionError("Tag <" + ParaMensagem(Maiusculas(tag)) +
+                                "> com data ou hora inválida: \"" + ParaMensagem(conteudo) +
+                                "\". Verifique o arquivo XML.");
   }
 }
 
@@ -374,7 +304,7 @@ std::string TLeitor::rCampoCNPJCPF(std::string_view TAGparada) const {
 TValorCampo TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) const {
   const std::string_view atributo = Aparar(Atributo);
   const std::string_view tag = Aparar(Tag);
-  const std::string_view grupo = Grupo;
+  const std::string_view grupo = Grupo.Vista();
 
   // Look for the attribute at or after the first mention of the tag, unless it already comes
   // after it.
@@ -401,18 +331,65 @@ TValorCampo TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) 
 }
 
 bool TLeitor::CarregarArquivo(const std::filesystem::path& CaminhoArquivo) {
-  Arquivo = LerArquivoTexto(CaminhoArquivo.string());
+  Arquivo.Preencher([&](std::string& texto) { LerArquivoTexto(CaminhoArquivo.string(), texto); });
   return true;
 }
 
 bool TLeitor::CarregarArquivo(std::istream& Stream) {
-  Arquivo.assign(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+  Arquivo = std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
   return true;
 }
 
 // ---- Free functions ----
 
+// Positions below are of the whole text `pai` is a piece of; [de, ate) is what is left of `pai`
+// at each step.
+TTexto GrupoEm(const TTexto& pai, std::string_view TagInicio, std::string_view TagFim, int item) {
+  const std::string_view inicioTag = Aparar(TagInicio);
+  std::string_view fimTag = Aparar(TagFim);
+  if (fimTag.empty()) fimTag = inicioTag;
+  const std::size_t L = fimTag.size();
+  const TProcuraTag inicio(pai, inicioTag, false);
+  if (!inicio.Existe()) return {};
+  const std::optional<TProcuraTag> outroFim =
+      fimTag == inicioTag ? std::nullopt : std::make_optional<TProcuraTag>(pai, fimTag, false);
+  const TProcuraTag& fim = outroFim ? *outroFim : inicio;
+
+  std::size_t de = pai.Inicio();
+  std::size_t ate = de + pai.size();
+  const auto posFechamento = [&] {
+    const std::size_t j = fim.Primeira(true, '>', de, ate);
+    return j != npos ? j : fim.Primeira(true, ':', de, ate);
+  };
+
+  // Skip the earlier occurrences: after each closing tag, or L + 2 characters when there is
+  // none (an empty text stays empty, so the loop may stop there).
+  for (int k = 1; k < item && de < ate; ++k) {
+    const std::size_t p = fim.Primeira(true, '>', de, ate);
+    de += std::min(p == npos ? L + 2 : p - de + L + 3, ate - de);
+  }
+
+  // Search only up to one character past the first closing tag (L + 3 characters without one).
+  const std::size_t limite = posFechamento();
+  ate = std::min(ate, limite == npos ? de + L + 3 : limite + L + 4);
+
+  std::size_t s = inicio.Primeira(false, '>', de, ate);
+  if (s == npos) s = inicio.ComAtributos(de, ate);
+  if (s == npos) s = inicio.Primeira(false, ':', de, ate);
+  if (s == npos) return {};
+
+  // Up to the closing tag's ">" (the first L + 2 characters without one). With no closing tag
+  // between the search's start and the group's, the first one after it is still the limit.
+  de = s;
+  const std::size_t j = limite != npos && limite >= s ? limite : posFechamento();
+  std::size_t fimGrupo = std::min(ate, j == npos ? de + L + 2 : j + L + 3);
+  while (fimGrupo > de && EhBranco(pai.Inteiro()[fimGrupo - 1])) --fimGrupo;
+  return pai.Trecho(de - pai.Inicio(), fimGrupo - de);
+}
+
 std::string ReverterFiltroTextoXML(std::string_view texto) {
+  // Every reference starts with "&"; most values have none.
+  if (texto.find('&') == npos) return std::string(Aparar(texto));
   std::string s = TrocaTodos(texto, "&amp;", "&");
   s = TrocaTodos(s, "&lt;", "<");
   s = TrocaTodos(s, "&gt;", ">");

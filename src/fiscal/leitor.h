@@ -11,6 +11,7 @@
 
 #include "base/currency.h"
 #include "base/date_time.h"
+#include "fiscal/texto_indexado.h"
 
 namespace ruz::fiscal {
 
@@ -71,17 +72,21 @@ class TValorCampo {
 };
 
 // The tag scanner: holds the raw 8-bit (Windows-1252) text of one document and answers group,
-// field and attribute questions by plain substring search, without parsing the XML. The first
-// textual occurrence of a tag wins, wherever it is nested.
+// field and attribute questions as plain substring search would, without parsing the XML. The
+// first textual occurrence of a tag wins, wherever it is nested.
+//
+// The answers come from an index of the document's tags (TIndiceTags), made in one pass the first
+// time a question is asked of a text, so that each question is a look-up instead of a new search
+// of the text. Groups are pieces of the document that share its characters and its index.
 class TLeitor {
  public:
   static constexpr int kNiveis = 10;
 
   // The whole document; level 0 of every extraction.
-  std::string Arquivo;
+  TTexto Arquivo;
   // The current group: the result of the last rExtrai (empty after a failed one). rCampo,
   // rCampoCNPJCPF and rAtributo read only from it; the owner may assign it directly.
-  std::string Grupo;
+  TTexto Grupo;
 
   // The `item`-th group TagInicio ... TagFim (TagFim empty: same as TagInicio) inside the group
   // last extracted at level nivel - 1 (the document for level 1). TagInicio may carry attribute
@@ -90,6 +95,9 @@ class TLeitor {
   // std::out_of_range when nivel is not 1 to 9.
   std::string rExtrai(int nivel, std::string_view TagInicio, std::string_view TagFim = {},
                       int item = 1);
+  // As rExtrai, without the copy of the group: whether it was found.
+  bool rExtraiGrupo(int nivel, std::string_view TagInicio, std::string_view TagFim = {},
+                    int item = 1);
 
   // Field TAG of Grupo (tag name matched regardless of letter case, written without
   // attributes), converted to Tipo. A field that occurs only after the start tag TAGparada is
@@ -117,9 +125,14 @@ class TLeitor {
 
  private:
   // Level n (1 to 9) holds the last group extracted at that level. Level 0 is always the
-  // document itself, so it is read from Arquivo instead of being copied here.
-  std::array<std::string, kNiveis> FNivel;
+  // document itself, so it is read from Arquivo instead of being kept here.
+  std::array<TTexto, kNiveis> FNivel;
 };
+
+// The group TLeitor::rExtrai finds in `pai`, the group one level up (or the document), as a
+// piece of it sharing its characters; empty when there is none.
+TTexto GrupoEm(const TTexto& pai, std::string_view TagInicio, std::string_view TagFim = {},
+               int item = 1);
 
 // Reverts the XML entity references of a text value: the five named ones ("&amp;" first, so
 // "&amp;lt;" ends as "<"), then "&#x" hexadecimal references, each hex pair becoming one

@@ -2,9 +2,12 @@
 // collection, with the access key recomputed. Figures are per file, on one core.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fiscal/nfe/fiscal_nfe.h"
 
@@ -99,6 +102,34 @@ void BM_CarregarArquivoNFCe(benchmark::State& state) {
   std::filesystem::remove(caminho);
 }
 BENCHMARK(BM_CarregarArquivoNFCe)->Arg(10)->Arg(1)->Arg(50);
+
+// Every *procNFe.xml of the folder named by RUZ_BENCH_PASTA (the demo store's nfce folder, for
+// instance), read one after the other as the import reads them; registered only when it is set.
+void BM_PastaNFCe(benchmark::State& state, const std::string& pasta) {
+  std::vector<std::filesystem::path> arquivos;
+  for (const auto& entrada : std::filesystem::directory_iterator(pasta)) {
+    if (entrada.path().filename().string().ends_with("procNFe.xml")) {
+      arquivos.push_back(entrada.path());
+    }
+  }
+  std::sort(arquivos.begin(), arquivos.end());
+  TFiscalNFe fiscal;
+  for (auto _ : state) {
+    for (const auto& arquivo : arquivos) {
+      fiscal.NotasFiscais.Clear();
+      benchmark::DoNotOptimize(fiscal.NotasFiscais.LoadFromFile(arquivo, true));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(arquivos.size()));
+}
+
+const bool kPastaRegistrada = [] {
+  if (const char* pasta = std::getenv("RUZ_BENCH_PASTA")) {
+    benchmark::RegisterBenchmark("BM_PastaNFCe", BM_PastaNFCe, std::string(pasta))
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 // One document with thousands of item lines, read from memory: the item loop must stay linear.
 void BM_LerDocumentoComMuitasLinhas(benchmark::State& state) {

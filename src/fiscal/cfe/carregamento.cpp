@@ -1,11 +1,12 @@
-#include "fiscal/arquivo_texto.h"
 #include "fiscal/cfe/cfe.h"
 #include "fiscal/cfe/cfe_r.h"
 
 namespace ruz::fiscal::cfe {
 
 bool TCFe::LoadFromFile(const std::string& AFileName) {
-  SetXMLString(LerArquivoTexto(AFileName));
+  TCFeR leitor(*this);
+  leitor.Leitor.CarregarArquivo(AFileName);
+  Ler(leitor);
   NomeArquivo = AFileName;
   return true;
 }
@@ -13,8 +14,13 @@ bool TCFe::LoadFromFile(const std::string& AFileName) {
 void TCFe::SetXMLString(const std::string& AValue) {
   TCFeR leitor(*this);
   leitor.Leitor.Arquivo = AValue;
+  Ler(leitor);
+}
+
+// The reader gives the scanner its document back after the items, so that is the text read.
+void TCFe::Ler(TCFeR& leitor) {
   leitor.LerXml();
-  FXMLOriginal = AValue;
+  FXMLOriginal = leitor.Leitor.Arquivo.Vista();
 }
 
 }  // namespace ruz::fiscal::cfe

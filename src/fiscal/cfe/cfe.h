@@ -298,6 +298,8 @@ struct TSignature {
   void Clear() { *this = {}; }
 };
 
+class TCFeR;
+
 // The document root. Every group record is created once with the document and only ever
 // cleared, never replaced, so references to them stay valid for the document's life.
 class TCFe {
@@ -341,6 +343,9 @@ class TCFe {
   const std::string& XMLOriginal() const { return FXMLOriginal; }
 
  private:
+  // Reads the text the reader's scanner holds and keeps it as XMLOriginal.
+  void Ler(TCFeR& leitor);
+
   std::string FXMLOriginal;
 };
 

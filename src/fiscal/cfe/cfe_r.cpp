@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/errors.h"
-#include "base/text_encoding.h"
+#include "fiscal/arquivo_texto.h"
 
 namespace ruz::fiscal::cfe {
 namespace {
@@ -49,8 +50,8 @@ std::optional<int> TextoParaInteiro(std::string_view texto) {
 }
 
 // The scanner's 8-bit text as model text.
-std::string Utf8(const std::string& win1252) {
-  return base::Win1252ToUtf8(win1252);
+std::string Utf8(std::string win1252) {
+  return Win1252ParaUtf8(std::move(win1252));
 }
 
 std::string LerTexto(const TLeitor& leitor, std::string_view tag) {
@@ -210,7 +211,7 @@ void TCFeR::LerEntrega() {
 // tag and the first "<total"; the scanner reads each element as if it were the whole document,
 // so tags of one item never answer for another.
 void TCFeR::LerItens(char aspas) {
-  const std::string documento = Leitor.Arquivo;
+  const TTexto documento = Leitor.Arquivo;
   const std::int64_t inicioRegiao = Pos(kInicioItem, documento);
   std::string regiao(Copy(documento, inicioRegiao, Pos("<total", documento) - inicioRegiao));
 

@@ -1,15 +1,15 @@
 #include "fiscal/nfe/campos.h"
 
-#include "base/text_encoding.h"
+#include "fiscal/arquivo_texto.h"
 
 namespace ruz::fiscal::nfe {
 
 std::string TCampos::Str(std::string_view tag) const {
-  return base::Win1252ToUtf8(leitor_.rCampo(TfcTipoCampo::tcStr, tag).AsString());
+  return Win1252ParaUtf8(leitor_.rCampo(TfcTipoCampo::tcStr, tag).AsString());
 }
 
 std::string TCampos::Esp(std::string_view tag) const {
-  return base::Win1252ToUtf8(leitor_.rCampo(TfcTipoCampo::tcEsp, tag).AsString());
+  return Win1252ParaUtf8(leitor_.rCampo(TfcTipoCampo::tcEsp, tag).AsString());
 }
 
 int TCampos::Int(std::string_view tag) const {
@@ -21,11 +21,11 @@ double TCampos::De10(std::string_view tag) const {
 }
 
 std::string TCampos::CNPJCPF() const {
-  return base::Win1252ToUtf8(leitor_.rCampoCNPJCPF());
+  return Win1252ParaUtf8(leitor_.rCampoCNPJCPF());
 }
 
 std::string TCampos::Atributo(std::string_view nome, std::string_view tag) const {
-  return base::Win1252ToUtf8(leitor_.rAtributo(nome, tag).AsString());
+  return Win1252ParaUtf8(leitor_.rAtributo(nome, tag).AsString());
 }
 
 base::Currency TCampos::Moeda(TfcTipoCampo tipo, std::string_view tag) const {

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "base/text_encoding.h"
 #include "fiscal/arquivo_texto.h"
 #include "fiscal/nfe/campos.h"
 
@@ -38,7 +37,11 @@ bool TRetInutNFe::LerXml() {
 }
 
 bool TinutNFe::LerXML(const std::filesystem::path& CaminhoArquivo) {
-  return LerTexto(LerArquivoTexto(CaminhoArquivo.string()));
+  TTexto texto;
+  texto.Preencher([&CaminhoArquivo](std::string& destino) {
+    LerArquivoTexto(CaminhoArquivo.string(), destino);
+  });
+  return LerTexto(texto);
 }
 
 bool TinutNFe::LerBytes(std::string_view bytes) {
@@ -46,12 +49,17 @@ bool TinutNFe::LerBytes(std::string_view bytes) {
 }
 
 bool TinutNFe::LerXMLFromString(std::string_view AXML) {
-  return LerTexto(base::Utf8ToWin1252(AXML, '?'));
+  TTexto texto;
+  texto.Preencher([AXML](std::string& destino) {
+    destino.assign(AXML);
+    Utf8ParaWin1252(destino);
+  });
+  return LerTexto(texto);
 }
 
-bool TinutNFe::LerTexto(std::string texto8Bits) {
+bool TinutNFe::LerTexto(const TTexto& texto8Bits) {
   TRetInutNFe lido;
-  lido.Leitor.Arquivo = std::move(texto8Bits);
+  lido.Leitor.Arquivo = texto8Bits;
   const bool resultado = lido.LerXml();
 
   TRetInutNFe& ret = RetInutNFe;

@@ -74,7 +74,7 @@ class TinutNFe {
   TRetInutNFe RetInutNFe;
 
  private:
-  bool LerTexto(std::string texto8Bits);
+  bool LerTexto(const TTexto& texto8Bits);
 
   std::string FIDInutilizacao;
 };

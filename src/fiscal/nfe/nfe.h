@@ -10,8 +10,8 @@
 
 #include "base/currency.h"
 #include "base/date_time.h"
-#include "fiscal/conversao.h"
 #include "fiscal/colecao.h"
+#include "fiscal/conversao.h"
 
 namespace ruz::fiscal::nfe {
 

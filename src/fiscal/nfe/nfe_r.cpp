@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fiscal/conversao.h"
 #include "fiscal/nfe/campos.h"
@@ -59,21 +60,28 @@ void LerVeiculo(const TCampos& c, TVeiculo& v) {
   v.RNTC = c.Str("RNTC");
 }
 
+// The text the scanner holds for an item line: "Item " and the line.
+TTexto LinhaDeItem(std::string_view item) {
+  TTexto linha;
+  linha.Preencher([item](std::string& texto) { texto.append("Item ").append(item); });
+  return linha;
+}
+
 // Reads every occurrence of a repeated group inside its parent's text, in order, with the
 // scanner's Grupo holding the occurrence while `ler` runs (it gets the occurrence's text for
 // the groups nested in it).
 template <class Ler>
-void ParaCadaOcorrencia(TLeitor& leitor, std::string_view pai, std::string_view tag, Ler ler) {
+void ParaCadaOcorrencia(TLeitor& leitor, const TTexto& pai, std::string_view tag, Ler ler) {
   TOcorrencias ocorrencias(pai, tag);
-  for (std::string grupo = ocorrencias.Proxima(); !grupo.empty(); grupo = ocorrencias.Proxima()) {
+  for (TTexto grupo = ocorrencias.Proxima(); !grupo.empty(); grupo = ocorrencias.Proxima()) {
     leitor.Grupo = grupo;
-    ler(std::string_view(grupo));
+    ler(std::as_const(grupo));
   }
 }
 
 // The first occurrence of a group inside its parent's text, put in the scanner's Grupo; false
 // when there is none.
-bool Primeira(TLeitor& leitor, std::string_view pai, std::string_view tag) {
+bool Primeira(TLeitor& leitor, const TTexto& pai, std::string_view tag) {
   leitor.Grupo = TOcorrencias(pai, tag).Proxima();
   return !leitor.Grupo.empty();
 }
@@ -119,7 +127,7 @@ void TNFeR::LerAtributos() {
 }
 
 void TNFeR::LerIde() {
-  if (Leitor.rExtrai(1, "ide").empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "ide")) return;
   const TCampos c(Leitor);
   TIde& ide = NFe.Ide;
   ide.cUF = c.Int("cUF");
@@ -158,10 +166,11 @@ void TNFeR::LerIde() {
 }
 
 void TNFeR::LerNFref() {
-  const std::string ide = Leitor.rExtrai(1, "ide");
+  Leitor.rExtraiGrupo(1, "ide");
+  const TTexto ide = Leitor.Grupo;
   NFe.Ide.NFref.Clear();
   const TCampos c(Leitor);
-  ParaCadaOcorrencia(Leitor, ide, "NFref", [&](std::string_view) {
+  ParaCadaOcorrencia(Leitor, ide, "NFref", [&](const TTexto&) {
     TNFrefCollectionItem& ref = NFe.Ide.NFref.Add();
     ref.refNFe = c.Esp("refNFe");
     if (!c.Esp("refNF").empty()) {
@@ -191,7 +200,7 @@ void TNFeR::LerNFref() {
 void TNFeR::LerEmit() {
   const TCampos c(Leitor);
   TEmit& emit = NFe.Emit;
-  if (!Leitor.rExtrai(1, "emit").empty()) {
+  if (Leitor.rExtraiGrupo(1, "emit")) {
     emit.CNPJCPF = c.CNPJCPF();
     emit.xNome = c.Str("xNome");
     emit.xFant = c.Str("xFant");
@@ -201,13 +210,13 @@ void TNFeR::LerEmit() {
     emit.CNAE = c.Str("CNAE");
     emit.CRT = c.Cod(StrToCRT, "CRT");
   }
-  if (!Leitor.rExtrai(1, "emit").empty() && !Leitor.rExtrai(2, "enderEmit").empty()) {
+  if (Leitor.rExtraiGrupo(1, "emit") && Leitor.rExtraiGrupo(2, "enderEmit")) {
     LerEndereco(c, emit.EnderEmit);
   }
 }
 
 void TNFeR::LerAvulsa() {
-  if (Leitor.rExtrai(1, "avulsa").empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "avulsa")) return;
   const TCampos c(Leitor);
   TAvulsa& a = NFe.Avulsa;
   a.CNPJ = c.Str("CNPJ");
@@ -226,7 +235,7 @@ void TNFeR::LerAvulsa() {
 void TNFeR::LerDest() {
   const TCampos c(Leitor);
   TDest& dest = NFe.Dest;
-  if (Leitor.rExtrai(1, "dest").empty()) {
+  if (!Leitor.rExtraiGrupo(1, "dest")) {
     dest.indIEDest = inNaoContribuinte;
   } else {
     dest.CNPJCPF = c.CNPJCPF();
@@ -238,13 +247,13 @@ void TNFeR::LerDest() {
     if (Versao3()) dest.IM = c.Str("IM");
     dest.email = c.Str("email");
   }
-  if (!Leitor.rExtrai(1, "dest").empty() && !Leitor.rExtrai(2, "enderDest").empty()) {
+  if (Leitor.rExtraiGrupo(1, "dest") && Leitor.rExtraiGrupo(2, "enderDest")) {
     LerEndereco(c, dest.EnderDest);
   }
 }
 
 void TNFeR::LerLocal(const char* grupo, TLocal& local) {
-  if (Leitor.rExtrai(1, grupo).empty()) return;
+  if (!Leitor.rExtraiGrupo(1, grupo)) return;
   const TCampos c(Leitor);
   local.CNPJCPF = c.CNPJCPF();
   local.xLgr = c.Str("xLgr");
@@ -260,47 +269,63 @@ void TNFeR::LerAutXML() {
   NFe.autXML.Clear();
   const TCampos c(Leitor);
   ParaCadaOcorrencia(Leitor, Leitor.Arquivo, "autXML",
-                     [&](std::string_view) { NFe.autXML.Add().CNPJCPF = c.CNPJCPF(); });
+                     [&](const TTexto&) { NFe.autXML.Add().CNPJCPF = c.CNPJCPF(); });
 }
 
 // The item lines are cut out of the document one by one and each is read as a document of its
 // own, so every search runs over one line only. The scanner's Arquivo holds the current line
-// during the loop and gets the document back afterwards (not when a line fails).
+// during the loop and gets the document back afterwards (not when a line fails, when it holds
+// "Item " and the line). A line written whole in the document is read where it is, with the
+// document's index: the tags of the line are all that any search of it can meet.
 void TNFeR::LerItens() {
-  std::string documento = std::move(Leitor.Arquivo);
+  const TTexto documento = Leitor.Arquivo;
   TRecorteItens recorte(documento);
   NFe.Det.Clear();
   for (std::string item = recorte.Proximo(); !item.empty(); item = recorte.Proximo()) {
-    Leitor.Arquivo = "Item " + item;
-    const std::string numero = std::to_string(NumeroDoItem(item, aspas_));
-    const std::string grupo = Leitor.rExtrai(
-        1, std::string("det nItem=").append(1, aspas_).append(numero).append(1, aspas_), "det");
-    TDetCollectionItem& det = NFe.Det.Add();
-    det.Prod.nItem = static_cast<int>(NFe.Det.Count());
-    if (!grupo.empty()) LerItem(det);
+    if (const std::size_t posicao = recorte.PosicaoNoDocumento(); posicao != std::string::npos) {
+      Leitor.Arquivo = documento.Trecho(posicao, item.size());
+    } else {
+      Leitor.Arquivo = LinhaDeItem(item);
+    }
+    try {
+      LerLinhaDeItem(item);
+    } catch (...) {
+      Leitor.Arquivo = LinhaDeItem(item);
+      throw;
+    }
   }
-  Leitor.Arquivo = std::move(documento);
+  Leitor.Arquivo = documento;
+}
+
+void TNFeR::LerLinhaDeItem(const std::string& item) {
+  const std::string numero = std::to_string(NumeroDoItem(item, aspas_));
+  const bool achou = Leitor.rExtraiGrupo(
+      1, std::string("det nItem=").append(1, aspas_).append(numero).append(1, aspas_), "det");
+  TDetCollectionItem& det = NFe.Det.Add();
+  det.Prod.nItem = static_cast<int>(NFe.Det.Count());
+  if (achou) LerItem(det);
 }
 
 void TNFeR::LerItem(TDetCollectionItem& det) {
   const TCampos c(Leitor);
   det.infAdProd = c.Str("infAdProd");
 
-  if (const std::string prod = Leitor.rExtrai(2, "prod"); !prod.empty()) {
+  if (Leitor.rExtraiGrupo(2, "prod")) {
+    const TTexto prod = Leitor.Grupo;
     LerProd(det.Prod);
     LerGruposDoProduto(prod, det.Prod);
   }
 
-  const std::string imposto = Leitor.rExtrai(2, "imposto");
+  const bool imposto = Leitor.rExtraiGrupo(2, "imposto");
   det.Imposto.vTotTrib = c.De2("vTotTrib");
-  if (!imposto.empty()) {
-    if (!Leitor.rExtrai(3, "ICMS").empty()) LerICMS(det.Imposto.ICMS);
+  if (imposto) {
+    if (Leitor.rExtraiGrupo(3, "ICMS")) LerICMS(det.Imposto.ICMS);
     LerOutrosImpostos(det.Imposto);
   }
 
-  if (!Leitor.rExtrai(2, "impostoDevol").empty()) {
+  if (Leitor.rExtraiGrupo(2, "impostoDevol")) {
     det.pDevol = c.De2("pDevol");
-    if (!Leitor.rExtrai(3, "IPI").empty()) det.vIPIDevol = c.De2("vIPIDevol");
+    if (Leitor.rExtraiGrupo(3, "IPI")) det.vIPIDevol = c.De2("vIPIDevol");
   }
 }
 
@@ -333,15 +358,14 @@ void TNFeR::LerProd(TProd& p) {
 }
 
 // The product's sub-groups, each looked up inside "prod", which the scanner holds at level 2.
-void TNFeR::LerGruposDoProduto(std::string_view prod, TProd& p) {
+void TNFeR::LerGruposDoProduto(const TTexto& prod, TProd& p) {
   const TCampos c(Leitor);
 
   p.NVE.Clear();
-  ParaCadaOcorrencia(Leitor, prod, "NVE",
-                     [&](std::string_view) { p.NVE.Add().NVE = c.Str("NVE"); });
+  ParaCadaOcorrencia(Leitor, prod, "NVE", [&](const TTexto&) { p.NVE.Add().NVE = c.Str("NVE"); });
 
   p.DI.Clear();
-  ParaCadaOcorrencia(Leitor, prod, "DI", [&](std::string_view grupoDI) {
+  ParaCadaOcorrencia(Leitor, prod, "DI", [&](const TTexto& grupoDI) {
     TDICollectionItem& di = p.DI.Add();
     di.nDI = c.Str("nDI");
     di.dDI = c.Dat("dDI");
@@ -355,7 +379,7 @@ void TNFeR::LerGruposDoProduto(std::string_view prod, TProd& p) {
     di.UFTerceiro = c.Str("UFTerceiro");
     di.cExportador = c.Str("cExportador");
     di.adi.Clear();
-    ParaCadaOcorrencia(Leitor, grupoDI, "adi", [&](std::string_view) {
+    ParaCadaOcorrencia(Leitor, grupoDI, "adi", [&](const TTexto&) {
       TAdiCollectionItem& adi = di.adi.Add();
       adi.nAdicao = c.Int("nAdicao");
       adi.nSeqAdic = c.Int("nSeqAdic");
@@ -366,7 +390,7 @@ void TNFeR::LerGruposDoProduto(std::string_view prod, TProd& p) {
   });
 
   p.detExport.Clear();
-  ParaCadaOcorrencia(Leitor, prod, "detExport", [&](std::string_view grupo) {
+  ParaCadaOcorrencia(Leitor, prod, "detExport", [&](const TTexto& grupo) {
     TdetExportCollectionItem& exp = p.detExport.Add();
     exp.nDraw = c.Str("nDraw");
     if (Primeira(Leitor, grupo, "exportInd")) {
@@ -376,7 +400,7 @@ void TNFeR::LerGruposDoProduto(std::string_view prod, TProd& p) {
     }
   });
 
-  if (!Leitor.rExtrai(3, "veicProd").empty()) {
+  if (Leitor.rExtraiGrupo(3, "veicProd")) {
     TveicProd& v = p.veicProd;
     v.tpOp = c.Cod(StrTotpOP, "tpOp");
     v.chassi = c.Str("chassi");
@@ -405,7 +429,7 @@ void TNFeR::LerGruposDoProduto(std::string_view prod, TProd& p) {
   }
 
   p.med.Clear();
-  ParaCadaOcorrencia(Leitor, prod, "med", [&](std::string_view) {
+  ParaCadaOcorrencia(Leitor, prod, "med", [&](const TTexto&) {
     TmedCollectionItem& med = p.med.Add();
     med.nLote = c.Str("nLote");
     med.qLote = c.De3("qLote");
@@ -415,7 +439,7 @@ void TNFeR::LerGruposDoProduto(std::string_view prod, TProd& p) {
   });
 
   p.arma.Clear();
-  ParaCadaOcorrencia(Leitor, prod, "arma", [&](std::string_view) {
+  ParaCadaOcorrencia(Leitor, prod, "arma", [&](const TTexto&) {
     TarmaCollectionItem& arma = p.arma.Add();
     arma.tpArma = c.Cod(StrTotpArma, "tpArma");
     arma.nSerie = c.Str("nSerie");
@@ -423,7 +447,7 @@ void TNFeR::LerGruposDoProduto(std::string_view prod, TProd& p) {
     arma.descr = c.Str("descr");
   });
 
-  if (!Leitor.rExtrai(3, "comb").empty()) LerComb(p.comb);
+  if (Leitor.rExtraiGrupo(3, "comb")) LerComb(p.comb);
 }
 
 void TNFeR::LerComb(TComb& comb) {
@@ -434,29 +458,29 @@ void TNFeR::LerComb(TComb& comb) {
   comb.qTemp = c.De4("qTemp");
   comb.UFCons = c.Str("UFCons");
   comb.ICMSCons.UFCons = c.Str("UFCons");
-  if (!Leitor.rExtrai(4, "CIDE").empty()) {
+  if (Leitor.rExtraiGrupo(4, "CIDE")) {
     comb.CIDE.qBCProd = c.De4("qBCProd");
     comb.CIDE.vAliqProd = c.De4("vAliqProd");
     comb.CIDE.vCIDE = c.De2("vCIDE");
   }
-  if (!Leitor.rExtrai(4, "encerrante").empty()) {
+  if (Leitor.rExtraiGrupo(4, "encerrante")) {
     comb.encerrante.nBico = c.Int("nBico");
     comb.encerrante.nBomba = c.Int("nBomba");
     comb.encerrante.nTanque = c.Int("nTanque");
     comb.encerrante.vEncIni = c.De3("vEncIni");
     comb.encerrante.vEncFin = c.De3("vEncFin");
   }
-  if (!Leitor.rExtrai(4, "ICMSComb").empty()) {
+  if (Leitor.rExtraiGrupo(4, "ICMSComb")) {
     comb.ICMS.vBCICMS = c.De2("vBCICMS");
     comb.ICMS.vICMS = c.De2("vICMS");
     comb.ICMS.vBCICMSST = c.De2("vBCICMSST");
     comb.ICMS.vICMSST = c.De2("vICMSST");
   }
-  if (!Leitor.rExtrai(4, "ICMSInter").empty()) {
+  if (Leitor.rExtraiGrupo(4, "ICMSInter")) {
     comb.ICMSInter.vBCICMSSTDest = c.De2("vBCICMSSTDest");
     comb.ICMSInter.vICMSSTDest = c.De2("vICMSSTDest");
   }
-  if (!Leitor.rExtrai(4, "ICMSCons").empty()) {
+  if (Leitor.rExtraiGrupo(4, "ICMSCons")) {
     comb.ICMSCons.vBCICMSSTCons = c.De2("vBCICMSSTCons");
     comb.ICMSCons.vICMSSTCons = c.De2("vICMSSTCons");
     comb.ICMSCons.UFCons = c.Str("UFCons");
@@ -510,7 +534,7 @@ void TNFeR::LerICMS(TICMS& icms) {
 // Each group looked up inside "imposto" (level 2).
 void TNFeR::LerOutrosImpostos(TImposto& imposto) {
   const TCampos c(Leitor);
-  if (!Leitor.rExtrai(3, "ICMSUFDest").empty()) {
+  if (Leitor.rExtraiGrupo(3, "ICMSUFDest")) {
     TICMSUFDest& u = imposto.ICMSUFDest;
     u.vBCUFDest = c.De2("vBCUFDest");
     u.pFCPUFDest = c.De2("pFCPUFDest");
@@ -522,14 +546,14 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
     u.vICMSUFRemet = c.De2("vICMSUFRemet");
   }
   TIPI& ipi = imposto.IPI;
-  if (!Leitor.rExtrai(3, "IPI").empty()) {
+  if (Leitor.rExtraiGrupo(3, "IPI")) {
     ipi.clEnq = c.Str("clEnq");
     ipi.CNPJProd = c.Str("CNPJProd");
     ipi.cSelo = c.Str("cSelo");
     ipi.qSelo = c.Int("qSelo");
     ipi.cEnq = c.Str("cEnq");
   }
-  if (!Leitor.rExtrai(3, "IPITrib").empty()) {
+  if (Leitor.rExtraiGrupo(3, "IPITrib")) {
     ipi.CST = c.Cod(StrToCSTIPI, "CST");
     ipi.vBC = c.De2("vBC");
     ipi.qUnid = c.De4("qUnid");
@@ -537,14 +561,14 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
     ipi.pIPI = c.De2("pIPI");
     ipi.vIPI = c.De2("vIPI");
   }
-  if (!Leitor.rExtrai(3, "IPINT").empty()) ipi.CST = c.Cod(StrToCSTIPI, "CST");
-  if (!Leitor.rExtrai(3, "II").empty()) {
+  if (Leitor.rExtraiGrupo(3, "IPINT")) ipi.CST = c.Cod(StrToCSTIPI, "CST");
+  if (Leitor.rExtraiGrupo(3, "II")) {
     imposto.II.vBC = c.De2("vBC");
     imposto.II.vDespAdu = c.De2("vDespAdu");
     imposto.II.vII = c.De2("vII");
     imposto.II.vIOF = c.De2("vIOF");
   }
-  if (!Leitor.rExtrai(3, "PIS").empty()) {
+  if (Leitor.rExtraiGrupo(3, "PIS")) {
     TPIS& pis = imposto.PIS;
     pis.CST = c.Cod(StrToCSTPIS, "CST");
     pis.vBC = c.De2("vBC");
@@ -553,7 +577,7 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
     pis.qBCProd = c.De4("qBCProd");
     pis.vAliqProd = c.De4("vAliqProd");
   }
-  if (!Leitor.rExtrai(3, "PISST").empty()) {
+  if (Leitor.rExtraiGrupo(3, "PISST")) {
     TPISST& st = imposto.PISST;
     st.vBC = c.De2("vBC");
     st.pPIS = c.De2("pPIS");
@@ -561,7 +585,7 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
     st.vAliqProd = c.De4("vAliqProd");
     st.vPIS = c.De2("vPIS");
   }
-  if (!Leitor.rExtrai(3, "COFINS").empty()) {
+  if (Leitor.rExtraiGrupo(3, "COFINS")) {
     TCOFINS& cofins = imposto.COFINS;
     cofins.CST = c.Cod(StrToCSTCOFINS, "CST");
     cofins.vBC = c.De2("vBC");
@@ -570,7 +594,7 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
     cofins.vAliqProd = c.De4("vAliqProd");
     cofins.vCOFINS = c.De2("vCOFINS");
   }
-  if (!Leitor.rExtrai(3, "COFINSST").empty()) {
+  if (Leitor.rExtraiGrupo(3, "COFINSST")) {
     TCOFINSST& st = imposto.COFINSST;
     st.vBC = c.De2("vBC");
     st.pCOFINS = c.De2("pCOFINS");
@@ -578,7 +602,7 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
     st.vAliqProd = c.De4("vAliqProd");
     st.vCOFINS = c.De2("vCOFINS");
   }
-  if (!Leitor.rExtrai(3, "ISSQN").empty()) {
+  if (Leitor.rExtraiGrupo(3, "ISSQN")) {
     TISSQN& iss = imposto.ISSQN;
     iss.vBC = c.De2("vBC");
     iss.vAliq = c.De2("vAliq");
@@ -601,9 +625,9 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
 }
 
 void TNFeR::LerTotal() {
-  if (Leitor.rExtrai(1, "total").empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "total")) return;
   const TCampos c(Leitor);
-  if (!Leitor.rExtrai(2, "ICMSTot").empty()) {
+  if (Leitor.rExtraiGrupo(2, "ICMSTot")) {
     TICMSTot& t = NFe.Total.ICMSTot;
     t.vBC = c.De2("vBC");
     t.vICMS = c.De2("vICMS");
@@ -625,7 +649,7 @@ void TNFeR::LerTotal() {
     t.vNF = c.De2("vNF");
     t.vTotTrib = c.De2("vTotTrib");
   }
-  if (!Leitor.rExtrai(2, "ISSQNtot").empty()) {
+  if (Leitor.rExtraiGrupo(2, "ISSQNtot")) {
     TISSQNtot& t = NFe.Total.ISSQNtot;
     t.vServ = c.De2("vServ");
     t.vBC = c.De2("vBC");
@@ -640,7 +664,7 @@ void TNFeR::LerTotal() {
     t.vISSRet = c.De2("vISSRet");
     t.cRegTrib = c.Cod(StrToRegTribISSQN, "cRegTrib");
   }
-  if (!Leitor.rExtrai(2, "retTrib").empty()) {
+  if (Leitor.rExtraiGrupo(2, "retTrib")) {
     TretTrib& t = NFe.Total.retTrib;
     t.vRetPIS = c.De2("vRetPIS");
     t.vRetCOFINS = c.De2("vRetCOFINS");
@@ -653,14 +677,14 @@ void TNFeR::LerTotal() {
 }
 
 void TNFeR::LerTransp() {
-  const std::string transp = Leitor.rExtrai(1, "transp");
-  if (transp.empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "transp")) return;
+  const TTexto transp = Leitor.Grupo;
   const TCampos c(Leitor);
   TTransp& t = NFe.Transp;
   t.modFrete = c.Cod(StrTomodFrete, "modFrete");
   t.vagao = c.Str("vagao");
   t.balsa = c.Str("balsa");
-  if (!Leitor.rExtrai(2, "transporta").empty()) {
+  if (Leitor.rExtraiGrupo(2, "transporta")) {
     t.Transporta.CNPJCPF = c.CNPJCPF();
     t.Transporta.xNome = c.Str("xNome");
     t.Transporta.IE = c.Str("IE");
@@ -668,7 +692,7 @@ void TNFeR::LerTransp() {
     t.Transporta.xMun = c.Str("xMun");
     t.Transporta.UF = c.Str("UF");
   }
-  if (!Leitor.rExtrai(2, "retTransp").empty()) {
+  if (Leitor.rExtraiGrupo(2, "retTransp")) {
     t.retTransp.vServ = c.De2("vServ");
     t.retTransp.vBCRet = c.De2("vBCRet");
     t.retTransp.pICMSRet = c.De2("pICMSRet");
@@ -677,12 +701,12 @@ void TNFeR::LerTransp() {
     // Read as text into a number: an empty or non-numeric code fails the reading.
     t.retTransp.cMunFG = Leitor.rCampo(TfcTipoCampo::tcStr, "cMunFG").AsInteger();
   }
-  if (!Leitor.rExtrai(2, "veicTransp").empty()) LerVeiculo(c, t.veicTransp);
+  if (Leitor.rExtraiGrupo(2, "veicTransp")) LerVeiculo(c, t.veicTransp);
   t.Reboque.Clear();
   ParaCadaOcorrencia(Leitor, transp, "reboque",
-                     [&](std::string_view) { LerVeiculo(c, t.Reboque.Add()); });
+                     [&](const TTexto&) { LerVeiculo(c, t.Reboque.Add()); });
   t.Vol.Clear();
-  ParaCadaOcorrencia(Leitor, transp, "vol", [&](std::string_view grupo) {
+  ParaCadaOcorrencia(Leitor, transp, "vol", [&](const TTexto& grupo) {
     TVolCollectionItem& vol = t.Vol.Add();
     vol.qVol = c.Int("qVol");
     vol.esp = c.Str("esp");
@@ -691,22 +715,22 @@ void TNFeR::LerTransp() {
     vol.pesoL = c.De3("pesoL");
     vol.pesoB = c.De3("pesoB");
     ParaCadaOcorrencia(Leitor, grupo, "lacres",
-                       [&](std::string_view) { vol.Lacres.Add().nLacre = c.Str("nLacre"); });
+                       [&](const TTexto&) { vol.Lacres.Add().nLacre = c.Str("nLacre"); });
   });
 }
 
 void TNFeR::LerCobr() {
-  if (Leitor.rExtrai(1, "cobr").empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "cobr")) return;
   const TCampos c(Leitor);
   TCobr& cobr = NFe.Cobr;
-  if (!Leitor.rExtrai(1, "fat").empty()) {
+  if (Leitor.rExtraiGrupo(1, "fat")) {
     cobr.Fat.nFat = c.Str("nFat");
     cobr.Fat.vOrig = c.De2("vOrig");
     cobr.Fat.vDesc = c.De2("vDesc");
     cobr.Fat.vLiq = c.De2("vLiq");
   }
   cobr.Dup.Clear();
-  ParaCadaOcorrencia(Leitor, Leitor.Arquivo, "dup", [&](std::string_view) {
+  ParaCadaOcorrencia(Leitor, Leitor.Arquivo, "dup", [&](const TTexto&) {
     TDupCollectionItem& dup = cobr.Dup.Add();
     dup.nDup = c.Str("nDup");
     dup.dVenc = c.Dat("dVenc");
@@ -717,7 +741,7 @@ void TNFeR::LerCobr() {
 void TNFeR::LerPag() {
   NFe.pag.Clear();
   const TCampos c(Leitor);
-  ParaCadaOcorrencia(Leitor, Leitor.Arquivo, "pag", [&](std::string_view grupo) {
+  ParaCadaOcorrencia(Leitor, Leitor.Arquivo, "pag", [&](const TTexto& grupo) {
     TpagCollectionItem& pag = NFe.pag.Add();
     pag.tPag = c.Cod(StrToFormaPagamento, "tPag");
     pag.vPag = c.De2("vPag");
@@ -731,26 +755,26 @@ void TNFeR::LerPag() {
 }
 
 void TNFeR::LerInfAdic() {
-  const std::string infAdic = Leitor.rExtrai(1, "infAdic");
-  if (infAdic.empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "infAdic")) return;
+  const TTexto infAdic = Leitor.Grupo;
   const TCampos c(Leitor);
   TInfAdic& inf = NFe.InfAdic;
   inf.infAdFisco = c.Str("infAdFisco");
   inf.infCpl = c.Str("infCpl");
   inf.obsCont.Clear();
-  ParaCadaOcorrencia(Leitor, infAdic, "obsCont", [&](std::string_view) {
+  ParaCadaOcorrencia(Leitor, infAdic, "obsCont", [&](const TTexto&) {
     TobsContCollectionItem& obs = inf.obsCont.Add();
     obs.xCampo = c.Atributo("xCampo=", "obsCont");
     obs.xTexto = c.Str("xTexto");
   });
   inf.obsFisco.Clear();
-  ParaCadaOcorrencia(Leitor, infAdic, "obsFisco", [&](std::string_view) {
+  ParaCadaOcorrencia(Leitor, infAdic, "obsFisco", [&](const TTexto&) {
     TobsFiscoCollectionItem& obs = inf.obsFisco.Add();
     obs.xCampo = c.Atributo("xCampo=", "obsFisco");
     obs.xTexto = c.Str("xTexto");
   });
   inf.procRef.Clear();
-  ParaCadaOcorrencia(Leitor, infAdic, "procRef", [&](std::string_view) {
+  ParaCadaOcorrencia(Leitor, infAdic, "procRef", [&](const TTexto&) {
     TprocRefCollectionItem& ref = inf.procRef.Add();
     ref.nProc = c.Str("nProc");
     ref.indProc = c.Cod(StrToindProc, "indProc");
@@ -758,7 +782,7 @@ void TNFeR::LerInfAdic() {
 }
 
 void TNFeR::LerExporta() {
-  if (Leitor.rExtrai(1, "exporta").empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "exporta")) return;
   const TCampos c(Leitor);
   TExporta& e = NFe.exporta;
   e.UFEmbarq = c.Str("UFEmbarq");
@@ -769,7 +793,7 @@ void TNFeR::LerExporta() {
 }
 
 void TNFeR::LerCompra() {
-  if (Leitor.rExtrai(1, "compra").empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "compra")) return;
   const TCampos c(Leitor);
   NFe.compra.xNEmp = c.Str("xNEmp");
   NFe.compra.xPed = c.Str("xPed");
@@ -777,8 +801,8 @@ void TNFeR::LerCompra() {
 }
 
 void TNFeR::LerCana() {
-  const std::string grupoCana = Leitor.rExtrai(1, "cana");
-  if (grupoCana.empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "cana")) return;
+  const TTexto grupoCana = Leitor.Grupo;
   const TCampos c(Leitor);
   TCana& cana = NFe.cana;
   cana.safra = c.Str("safra");
@@ -790,13 +814,13 @@ void TNFeR::LerCana() {
   cana.vTotDed = c.De2("vTotDed");
   cana.vLiqFor = c.De2("vLiqFor");
   cana.fordia.Clear();
-  ParaCadaOcorrencia(Leitor, grupoCana, "forDia", [&](std::string_view) {
+  ParaCadaOcorrencia(Leitor, grupoCana, "forDia", [&](const TTexto&) {
     TForDiaCollectionItem& dia = cana.fordia.Add();
     dia.dia = c.Atributo("dia=", "forDia");
     dia.qtde = c.De10("qtde");
   });
   cana.deduc.Clear();
-  ParaCadaOcorrencia(Leitor, grupoCana, "deduc", [&](std::string_view) {
+  ParaCadaOcorrencia(Leitor, grupoCana, "deduc", [&](const TTexto&) {
     TDeducCollectionItem& deduc = cana.deduc.Add();
     deduc.xDed = c.Str("xDed");
     deduc.vDed = c.De2("vDed");
@@ -814,7 +838,7 @@ void TNFeR::LerAssinatura() {
 }
 
 void TNFeR::LerInfNFeSupl() {
-  if (Leitor.rExtrai(1, "infNFeSupl").empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "infNFeSupl")) return;
   std::string qrCode = TCampos(Leitor).Str("qrCode");
   RemovePrimeira(qrCode, "<![CDATA[");
   RemovePrimeira(qrCode, "]]>");
@@ -822,7 +846,7 @@ void TNFeR::LerInfNFeSupl() {
 }
 
 void TNFeR::LerProtocolo() {
-  if (Leitor.rExtrai(1, "protNFe").empty()) return;
+  if (!Leitor.rExtraiGrupo(1, "protNFe")) return;
   const TCampos c(Leitor);
   TProcNFe& p = NFe.procNFe;
   p.tpAmb = c.Cod(StrToTpAmb, "tpAmb");

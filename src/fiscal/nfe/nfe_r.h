@@ -48,9 +48,10 @@ class TNFeR {
   void LerLocal(const char* grupo, TLocal& local);
   void LerAutXML();
   void LerItens();
+  void LerLinhaDeItem(const std::string& item);
   void LerItem(TDetCollectionItem& item);
   void LerProd(TProd& prod);
-  void LerGruposDoProduto(std::string_view prod, TProd& p);
+  void LerGruposDoProduto(const TTexto& prod, TProd& p);
   void LerComb(TComb& comb);
   void LerICMS(TICMS& icms);
   void LerOutrosImpostos(TImposto& imposto);

@@ -5,24 +5,22 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "base/text_encoding.h"
 #include "fiscal/arquivo_texto.h"
 
 namespace ruz::fiscal::nfe {
 namespace {
 
-constexpr std::size_t npos = std::u32string_view::npos;
+constexpr std::size_t npos = std::string_view::npos;
 
-bool EhBranco(char32_t c) {
-  return c <= U' ';
+bool EhBranco(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
 }
 
-// Case-insensitive (A to Z) search for a lower-case ASCII mark.
-bool ContemSemCaixa(std::string_view texto, std::string_view marca) {
-  const auto igual = [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  };
-  return std::search(texto.begin(), texto.end(), marca.begin(), marca.end(), igual) != texto.end();
+// Whether "<signature" is written in the text, in any letter case.
+bool TemAssinatura(const TTexto& texto) {
+  return !texto.empty() &&
+         texto.Indice().ExisteAberturaComecandoCom(texto.Inteiro(), "signature", texto.Inicio(),
+                                                   texto.Inicio() + texto.size());
 }
 
 // The model number of a document model: the value of its text ("55", "65").
@@ -33,23 +31,13 @@ int NumeroDoModelo(TfcModeloDF modelo) {
   return numero;
 }
 
-// The next position of `marca` in `texto` at or after `inicio`, reusing the last answer while it
-// still lies ahead, so that walking a text with many documents stays linear.
-class TProximaMarca {
- public:
-  TProximaMarca(std::u32string_view texto, std::u32string_view marca)
-      : texto_(texto), marca_(marca), posicao_(texto.find(marca)) {}
-
-  std::size_t Desde(std::size_t inicio) {
-    if (posicao_ != npos && posicao_ < inicio) posicao_ = texto_.find(marca_, inicio);
-    return posicao_;
-  }
-
- private:
-  std::u32string_view texto_;
-  std::u32string_view marca_;
-  std::size_t posicao_;
-};
+// The first closing tag `marca` of the text from `de`, with the text's tag index.
+std::size_t ProcuraFechamento(const TTexto& texto, std::string_view marca, std::size_t de) {
+  if (de >= texto.size()) return npos;
+  const std::size_t p = texto.Indice().Procura(texto.Inteiro(), marca, texto.Inicio() + de,
+                                               texto.Inicio() + texto.size(), false);
+  return p == npos ? npos : p - texto.Inicio();
+}
 
 }  // namespace
 
@@ -71,14 +59,23 @@ NotaFiscal::NotaFiscal(const TConfiguracoesNFe& configuracoes) {
 }
 
 bool NotaFiscal::LerXML(std::string_view AXML) {
+  return LerXML(TTexto(AXML));
+}
+
+bool NotaFiscal::LerXML(const TTexto& AXML) {
   NFeR.Leitor.Arquivo = AXML;
   NFeR.LerXml();
-  XMLOriginal = AXML;
-  XMLAssinado = ContemSemCaixa(AXML, "<signature") ? XMLOriginal : std::string();
+  XMLOriginal = AXML.Vista();
+  XMLAssinado = TemAssinatura(AXML) ? XMLOriginal : std::string();
   return true;
 }
 
 std::string NotaFiscal::GerarXML() {
+  AtualizarChave();
+  return XMLOriginal;
+}
+
+void NotaFiscal::AtualizarChave() {
   const std::string idAnterior = NFe.infNFe.ID;
   const auto guardarAlertas = [this] {
     Alertas.clear();
@@ -95,13 +92,16 @@ std::string NotaFiscal::GerarXML() {
     NomeArq = (pasta / (NFe.infNFe.ID.substr(3) + "-nfe.xml")).string();
   }
   guardarAlertas();
-  return XMLOriginal;
 }
 
 // ---- TNotasFiscais ----
 
 bool TNotasFiscais::LoadFromFile(const std::filesystem::path& CaminhoArquivo, bool AGerarNFe) {
-  const std::u32string texto = base::DecodeUtf8(LerBytesDoArquivo(CaminhoArquivo.string()));
+  TTexto texto;
+  texto.Preencher([&CaminhoArquivo](std::string& bytes) {
+    LerBytesDoArquivo(CaminhoArquivo.string(), bytes);
+    Utf8ParaWin1252(bytes);
+  });
   const std::size_t primeiro = Count();
   const bool carregou = CarregarDocumentos(texto, AGerarNFe);
   if (carregou) {
@@ -111,34 +111,42 @@ bool TNotasFiscais::LoadFromFile(const std::filesystem::path& CaminhoArquivo, bo
 }
 
 bool TNotasFiscais::LoadFromString(std::string_view AXMLString, bool AGerarNFe) {
-  return CarregarDocumentos(base::DecodeUtf8(AXMLString), AGerarNFe);
+  TTexto texto;
+  texto.Preencher([AXMLString](std::string& bytes) {
+    bytes.assign(AXMLString);
+    Utf8ParaWin1252(bytes);
+  });
+  return CarregarDocumentos(texto, AGerarNFe);
 }
 
+// The stream's bytes are already the 8-bit text the documents are read in.
 bool TNotasFiscais::LoadFromStream(std::istream& AStream, bool AGerarNFe) {
   AStream.clear();
   AStream.seekg(0);
-  const std::string bytes{std::istreambuf_iterator<char>(AStream),
-                          std::istreambuf_iterator<char>()};
-  return CarregarDocumentos(base::DecodeWin1252(bytes), AGerarNFe);
+  TTexto texto;
+  texto.Preencher([&AStream](std::string& bytes) {
+    bytes.assign(std::istreambuf_iterator<char>(AStream), std::istreambuf_iterator<char>());
+  });
+  return CarregarDocumentos(texto, AGerarNFe);
 }
 
 // The remaining text runs from `inicio` to `fim`. It is trimmed of blanks and control
 // characters after each document is taken (not before the first one), and a document ends one
 // character past its closing tag when the remaining text has one. The closing tags hold no
-// blank, so one found after `inicio` always lies before `fim`.
-bool TNotasFiscais::CarregarDocumentos(std::u32string_view texto, bool AGerarNFe) {
-  static constexpr std::u32string_view kFimNFe = U"</NFe>";
-  static constexpr std::u32string_view kFimNfeProc = U"</nfeProc>";
-  TProximaMarca fimNFe(texto, kFimNFe);
-  TProximaMarca fimNfeProc(texto, kFimNfeProc);
+// blank, so one found after `inicio` always lies before `fim`. Every character of the loaded
+// text is one byte, as it was one character of the file, so positions count characters.
+bool TNotasFiscais::CarregarDocumentos(const TTexto& texto, bool AGerarNFe) {
+  static constexpr std::string_view kFimNFe = "</NFe>";
+  static constexpr std::string_view kFimNfeProc = "</nfeProc>";
   std::size_t inicio = 0;
   std::size_t fim = texto.size();
 
-  for (std::size_t n = fimNFe.Desde(inicio); n != npos; n = fimNFe.Desde(inicio)) {
-    const std::size_t p = fimNfeProc.Desde(inicio);
+  for (std::size_t n = ProcuraFechamento(texto, kFimNFe, inicio); n != npos;
+       n = ProcuraFechamento(texto, kFimNFe, inicio)) {
+    const std::size_t p = ProcuraFechamento(texto, kFimNfeProc, inicio);
     const std::size_t fimDaMarca = p != npos ? p + kFimNfeProc.size() : n + kFimNFe.size();
     const std::size_t tamanho = std::min(fimDaMarca + 1, fim) - inicio;
-    const std::string documento = base::EncodeWin1252(texto.substr(inicio, tamanho), '?');
+    const TTexto documento = texto.Trecho(inicio, tamanho);
 
     inicio = fimDaMarca;
     while (fim > inicio && EhBranco(texto[fim - 1])) --fim;
@@ -146,7 +154,7 @@ bool TNotasFiscais::CarregarDocumentos(std::u32string_view texto, bool AGerarNFe
 
     NotaFiscal& nota = Add();
     nota.LerXML(documento);
-    if (AGerarNFe) nota.GerarXML();
+    if (AGerarNFe) nota.AtualizarChave();
   }
   return Count() > 0;
 }

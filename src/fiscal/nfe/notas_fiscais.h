@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/conversao.h"
 #include "fiscal/colecao.h"
+#include "fiscal/conversao.h"
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/nfe/nfe_r.h"
 #include "fiscal/nfe/nfe_w.h"
@@ -38,12 +38,16 @@ class NotaFiscal {
   // Reads one document's 8-bit (Windows-1252) text into NFe and keeps the text. Returns true;
   // a failed reading throws (see TNFeR) and keeps nothing.
   bool LerXML(std::string_view AXML);
+  // The same with the text the scanner is to hold, shared instead of copied.
+  bool LerXML(const TTexto& AXML);
 
   // Recomputes the access key from the document's fields, with cDV, cNF and the ICMS codes
   // (see TNFeW), and returns the document's text, which is kept as read. When the key changed
   // and NomeArq is set, NomeArq becomes the name the key gives ("<44 digits>-nfe.xml" in the
   // same folder). Fails when the key cannot be composed; Alertas then holds the warning.
   std::string GerarXML();
+  // What GerarXML does, without the copy of the text it returns.
+  void AtualizarChave();
 
   TNFe NFe;
   TNFeW NFeW{NFe};
@@ -85,16 +89,16 @@ class TNotasFiscais {
   // Splits the UTF-8 text into documents, each ending at "</nfeProc>" when the remaining text
   // holds one, else at "</NFe>" (one character past the closing tag is kept), converts each to
   // Windows-1252 ("?" for what it cannot hold), adds a NotaFiscal, reads it and, when AGerarNFe
-  // is true, runs its GerarXML. Text without "</NFe>" adds nothing. A failure ends the load with
-  // that error: the documents added so far stay (the failed one partly filled) and the rest of
-  // the text is not read. Returns whether the collection holds any document.
+  // is true, runs its GerarXML (AtualizarChave). Text without "</NFe>" adds nothing. A failure ends
+  // the load with that error: the documents added so far stay (the failed one partly filled) and
+  // the rest of the text is not read. Returns whether the collection holds any document.
   bool LoadFromString(std::string_view AXMLString, bool AGerarNFe = true);
 
   // As LoadFromString, with the stream's bytes (from its start) taken as Windows-1252 text.
   bool LoadFromStream(std::istream& AStream, bool AGerarNFe = true);
 
  private:
-  bool CarregarDocumentos(std::u32string_view texto, bool AGerarNFe);
+  bool CarregarDocumentos(const TTexto& texto, bool AGerarNFe);
 
   const TConfiguracoesNFe& configuracoes_;
   TColecao<NotaFiscal> notas_;

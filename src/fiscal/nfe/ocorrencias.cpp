@@ -9,37 +9,36 @@ constexpr std::size_t npos = std::string_view::npos;
 
 }  // namespace
 
-TOcorrencias::TOcorrencias(std::string_view pai, std::string_view tag)
-    : pai_(pai),
-      tag_(tag),
-      fechamento_("</" + tag_ + ">"),
-      fechamentoDois_("</" + tag_ + ":"),
-      cacheFechamento_(pai.find(fechamento_)),
-      cacheFechamentoDois_(pai.find(fechamentoDois_)) {}
+TOcorrencias::TOcorrencias(const TTexto& pai, std::string_view tag)
+    : pai_(pai), tag_(tag), tags_(pai_, tag_, false) {}
 
-std::size_t TOcorrencias::Proximo(const std::string& marca, std::size_t& cache) const {
-  if (cache != npos && cache < inicio_) cache = pai_.find(marca, inicio_);
-  return cache;
+std::size_t TOcorrencias::Fechamento(char fim, std::size_t de) const {
+  if (de >= pai_.size()) return npos;
+  const std::size_t inicio = pai_.Inicio();
+  const std::size_t p = tags_.Primeira(true, fim, inicio + de, inicio + pai_.size());
+  return p == npos ? npos : p - inicio;
 }
 
-std::string TOcorrencias::Proxima() {
+TTexto TOcorrencias::Proxima() {
+  // Without a tag of its name anywhere in the text there is no occurrence.
+  if (!tags_.Existe()) return {};
   const std::size_t L = tag_.size();
   if (!primeira_) {
     // Skip the previous occurrence as rExtrai does: past its closing tag, or L + 2 characters
     // when there is none; an exhausted text stays empty.
     if (inicio_ >= pai_.size()) return {};
-    const std::size_t p = Proximo(fechamento_, cacheFechamento_);
+    const std::size_t p = Fechamento('>', inicio_);
     inicio_ = std::min(pai_.size(), p == npos ? inicio_ + L + 2 : p + L + 3);
   }
   primeira_ = false;
 
   // rExtrai searches only up to one character past the first closing tag (L + 3 characters
   // without one); that piece is all it needs.
-  std::size_t j = Proximo(fechamento_, cacheFechamento_);
-  if (j == npos) j = Proximo(fechamentoDois_, cacheFechamentoDois_);
+  std::size_t j = Fechamento('>', inicio_);
+  if (j == npos) j = Fechamento(':', inicio_);
+  const std::size_t inicio = std::min(inicio_, pai_.size());
   const std::size_t tamanho = j == npos ? L + 3 : j - inicio_ + L + 4;
-  leitor_.Arquivo.assign(pai_.substr(std::min(inicio_, pai_.size()), tamanho));
-  return leitor_.rExtrai(1, tag_);
+  return GrupoEm(pai_.Trecho(inicio, std::min(tamanho, pai_.size() - inicio)), tag_);
 }
 
 }  // namespace ruz::fiscal::nfe

@@ -13,29 +13,25 @@ namespace ruz::fiscal::nfe {
 // the group at level nivel - 1. rExtrai finds occurrence n by skipping n - 1 closing tags from
 // the start of the parent, so reading every occurrence that way takes time quadratic in their
 // number; here each one is found from where the previous one ended, in time proportional to
-// the parent's length overall.
+// their number, with the parent's tag index.
 class TOcorrencias {
  public:
-  // `pai` must outlive the walk.
-  TOcorrencias(std::string_view pai, std::string_view tag);
+  TOcorrencias(const TTexto& pai, std::string_view tag);
+  TOcorrencias(std::string_view pai, std::string_view tag) : TOcorrencias(TTexto(pai), tag) {}
 
-  // The next occurrence, or the empty text when there is none.
-  std::string Proxima();
+  // The next occurrence (a piece of the parent), or the empty text when there is none.
+  TTexto Proxima();
 
  private:
-  // Next position of the mark at or after inicio_, from the cached one while it lies ahead.
-  std::size_t Proximo(const std::string& marca, std::size_t& cache) const;
+  // First closing tag "</tag" + fim in the parent from `de`, relative to the parent; npos if
+  // none.
+  std::size_t Fechamento(char fim, std::size_t de) const;
 
-  std::string_view pai_;
+  TTexto pai_;
   std::string tag_;
-  std::string fechamento_;      // "</tag>"
-  std::string fechamentoDois_;  // "</tag:"
-  std::size_t inicio_ = 0;      // where the text left by the skipped occurrences starts
+  TProcuraTag tags_;
+  std::size_t inicio_ = 0;  // where the text left by the skipped occurrences starts
   bool primeira_ = true;
-  std::size_t cacheFechamento_;
-  std::size_t cacheFechamentoDois_;
-  // Finds each occurrence in the one piece of the parent that rExtrai would look at.
-  TLeitor leitor_;
 };
 
 }  // namespace ruz::fiscal::nfe

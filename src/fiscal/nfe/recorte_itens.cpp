@@ -1,6 +1,7 @@
 #include "fiscal/nfe/recorte_itens.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ruz::fiscal::nfe {
 namespace {
@@ -10,12 +11,14 @@ constexpr std::string_view kFimItem = "</det>";
 constexpr std::string_view kInicioTotal = "<total";
 constexpr std::size_t npos = std::string_view::npos;
 
-std::string SemCRLF(std::string_view texto) {
+// The text without its CR LF pairs; `cortes` receives where each pair was, in the result.
+std::string SemCRLF(std::string_view texto, std::vector<std::size_t>& cortes) {
   std::string r;
   r.reserve(texto.size());
   std::size_t inicio = 0;
   for (std::size_t p = texto.find("\r\n"); p != npos; p = texto.find("\r\n", inicio)) {
     r.append(texto.substr(inicio, p - inicio));
+    cortes.push_back(r.size());
     inicio = p + 2;
   }
   r.append(texto.substr(inicio));
@@ -27,10 +30,21 @@ std::string SemCRLF(std::string_view texto) {
 TRecorteItens::TRecorteItens(std::string_view documento) {
   const std::size_t inicio = documento.find(kInicioItem);
   const std::size_t fim = documento.find(kInicioTotal);
-  if (inicio != npos && fim != npos && fim > inicio) {
-    regiao_ = SemCRLF(documento.substr(inicio, fim - inicio));
+  if (inicio == npos || fim == npos || fim <= inicio) return;
+  inicioRegiao_ = inicio;
+  regiao_ = documento.substr(inicio, fim - inicio);
+  if (regiao_.find("\r\n") != npos) {
+    semCRLF_ = SemCRLF(regiao_, cortes_);
+    regiao_ = semCRLF_;
   }
   resto_ = regiao_;
+}
+
+std::size_t TRecorteItens::NoDocumento(std::size_t posicao, std::size_t tamanho) const {
+  // The pairs removed before the piece shift it; one removed inside it breaks it.
+  const auto antes = std::upper_bound(cortes_.begin(), cortes_.end(), posicao);
+  if (antes != cortes_.end() && *antes < posicao + tamanho) return npos;
+  return inicioRegiao_ + posicao + 2 * static_cast<std::size_t>(antes - cortes_.begin());
 }
 
 std::size_t TRecorteItens::Procura(std::string_view marca) const {
@@ -58,12 +72,17 @@ std::string TRecorteItens::Trecho(std::size_t inicio, std::size_t tamanho) const
 }
 
 std::string TRecorteItens::Proximo() {
+  posicao_ = npos;
   const std::size_t inicio = Procura(kInicioItem);
   if (inicio == npos) return {};
   const std::size_t fim = Procura(kFimItem);
   if (fim == npos || fim < inicio) return {};
   const std::size_t tamanho = fim + kFimItem.size() - inicio;
   std::string item = Trecho(inicio, tamanho);
+  if (inicio >= sobra_.size()) {
+    posicao_ = NoDocumento(
+        static_cast<std::size_t>(resto_.data() - regiao_.data()) + inicio - sobra_.size(), tamanho);
+  }
 
   // Remove the item; what stood before it stays in sobra_. The item ends with "</det>", which
   // sobra_ cannot hold whole, so it always reaches into resto_.

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ruz::fiscal::nfe {
 
@@ -20,9 +21,13 @@ namespace ruz::fiscal::nfe {
 // lines is cut in time proportional to its length.
 class TRecorteItens {
  public:
+  // `documento` must outlive the cutter: a region without CR LF is read where it is.
   explicit TRecorteItens(std::string_view documento);
 
   std::string Proximo();
+  // Where the piece the last Proximo gave is written whole in the document, or npos when it is
+  // not (its CR LF pairs were removed, or it joins text left over from earlier cuts).
+  std::size_t PosicaoNoDocumento() const { return posicao_; }
 
  private:
   // First position of `marca` in sobra_ + resto_, or npos.
@@ -30,10 +35,20 @@ class TRecorteItens {
   // Characters [inicio, inicio + tamanho) of sobra_ + resto_.
   std::string Trecho(std::size_t inicio, std::size_t tamanho) const;
 
-  std::string regiao_;
+  // Where the piece [posicao, posicao + tamanho) of the region is in the document, or npos when
+  // a CR LF pair was removed inside it.
+  std::size_t NoDocumento(std::size_t posicao, std::size_t tamanho) const;
+
+  std::size_t inicioRegiao_ = 0;
+  // The region of the items: in the document, or semCRLF_.
+  std::string_view regiao_;
+  // The region without its CR LF pairs, when it had any, and where each pair was removed.
+  std::string semCRLF_;
+  std::vector<std::size_t> cortes_;
+  std::size_t posicao_ = std::string_view::npos;
   // Text before earlier items that was left in place; holds neither mark.
   std::string sobra_;
-  // The rest of regiao_, not yet looked at past its first item.
+  // The rest of the region, not yet looked at past its first item.
   std::string_view resto_;
 };
 

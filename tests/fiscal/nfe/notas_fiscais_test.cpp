@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apoio.h"
 #include "base/text_encoding.h"
@@ -135,6 +136,43 @@ TEST(TNotasFiscais, TextoGuardadoEAssinatura) {
   const NotaFiscal& semAssinatura = fiscal.NotasFiscais[1];
   EXPECT_FALSE(semAssinatura.XMLOriginal.empty());
   EXPECT_TRUE(semAssinatura.XMLAssinado.empty());
+}
+
+// Only "<signature", in any letter case and followed by anything, marks a document as signed,
+// and only inside that document's own text.
+TEST(TNotasFiscais, AssinaturaProcuradaEmCadaDocumento) {
+  const auto documento = [](const std::string& extra) {
+    return "<NFe><infNFe Id=\"NFe35160311222333000181650010000043221123456788\" "
+           "versao=\"4.00\">" +
+           extra + "</infNFe></NFe>";
+  };
+  struct Caso {
+    const char* nome;
+    std::string texto;
+    std::vector<bool> assinados;
+  };
+  const Caso casos[] = {
+      {"Signature", documento("<Signature xmlns=\"x\"/>"), {true}},
+      {"maiusculas e nome mais longo", documento("<SIGNATUREVALUE>a</SIGNATUREVALUE>"), {true}},
+      {"so o fechamento", documento("</signature>"), {false}},
+      {"nome mais curto", documento("<signatur>a</signatur>"), {false}},
+      {"no texto, fora de uma tag", documento("<x>signature</x>"), {false}},
+      {"so no segundo documento", documento("") + documento("<signature/>"), {false, true}},
+      {"so no primeiro documento", documento("<signature/>") + documento(""), {true, false}},
+  };
+  for (const Caso& caso : casos) {
+    TFiscalNFe fiscal;
+    ASSERT_TRUE(fiscal.NotasFiscais.LoadFromString(caso.texto, false)) << caso.nome;
+    std::vector<bool> assinados;
+    for (std::size_t i = 0; i < fiscal.NotasFiscais.Count(); ++i) {
+      const NotaFiscal& nota = fiscal.NotasFiscais[i];
+      assinados.push_back(!nota.XMLAssinado.empty());
+      if (!nota.XMLAssinado.empty()) {
+        EXPECT_EQ(nota.XMLAssinado, nota.XMLOriginal) << caso.nome;
+      }
+    }
+    EXPECT_EQ(assinados, caso.assinados) << caso.nome;
+  }
 }
 
 TEST(TNotasFiscais, DecodificaComoUTF8QualquerQueSejaADeclaracao) {

@@ -113,5 +113,54 @@ TEST(TRecorteItens, IgualAoCorteLiteralEmTextosAleatorios) {
   }
 }
 
+// Where each piece is written whole in the document, when it is: the piece itself must be
+// found there, and a piece the document holds whole must be placed.
+TEST(TRecorteItens, PosicaoNoDocumento) {
+  struct Caso {
+    const char* nome;
+    std::string documento;
+    std::vector<std::size_t> posicoes;
+  };
+  constexpr std::size_t npos = std::string::npos;
+  const Caso casos[] = {
+      {"seguidas", "<ide/><det nItem=\"1\">A</det><det nItem=\"2\">B</det><total/>", {6, 28}},
+      {"CR LF entre as linhas",
+       "<det nItem=\"1\">A</det>\r\n<det nItem=\"2\">B</det>\r\n<total>",
+       {0, 24}},
+      {"CR LF dentro da linha",
+       "<det nItem=\"1\">A\r\n</det><det nItem=\"2\">B</det><total>",
+       {npos, 24}},
+      {"linha formada por sobras",
+       "<det nItem=\"1\">A</det><de<det nItem=\"2\">B</det>t nItem=\"3\">C</det><total>",
+       {0, 25, npos}},
+  };
+  for (const Caso& caso : casos) {
+    TRecorteItens recorte(caso.documento);
+    std::vector<std::size_t> posicoes;
+    for (std::string item = recorte.Proximo(); !item.empty(); item = recorte.Proximo()) {
+      posicoes.push_back(recorte.PosicaoNoDocumento());
+    }
+    EXPECT_EQ(posicoes, caso.posicoes) << caso.nome;
+  }
+
+  const std::vector<std::string> pecas = {"<det nItem=", "</det>", "\r\n", "\"1\">", "x",     "<de",
+                                          "t>",          "</de",   "\r",   "\n",     "<total"};
+  std::mt19937 gerador(515);
+  std::uniform_int_distribution<std::size_t> escolha(0, pecas.size() - 1);
+  std::uniform_int_distribution<int> tamanho(0, 30);
+  for (int n = 0; n < 20000; ++n) {
+    std::string documento;
+    for (int k = tamanho(gerador); k > 0; --k) documento += pecas[escolha(gerador)];
+    documento += "<total";
+    TRecorteItens recorte(documento);
+    for (std::string item = recorte.Proximo(); !item.empty(); item = recorte.Proximo()) {
+      const std::size_t p = recorte.PosicaoNoDocumento();
+      if (p != npos) {
+        ASSERT_EQ(documento.substr(p, item.size()), item) << documento;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ruz::fiscal::nfe
