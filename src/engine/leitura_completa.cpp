@@ -238,7 +238,7 @@ LidoCompleto LeitorCompleto::Ler(const Origem& origem) {
     if (origem.membro) {
       modelos_->zip.Ler(origem.arquivo, *origem.membro, fiscal::kTamanhoMaximoArquivo, bytes);
     } else {
-      bytes = fiscal::LerBytesDoArquivo(origem.arquivo);
+      fiscal::LerBytesDoArquivo(origem.arquivo, bytes);
     }
     const fiscal::IdentificacaoDocumento identificacao = fiscal::IdentificarDocumento(bytes);
     const TipoDocumento tipo = identificacao.tipo;

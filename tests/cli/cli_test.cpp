@@ -20,6 +20,7 @@
 #include "cli/opcoes.h"
 #include "demo/loja_demo.h"
 #include "demo/xml_fiscal.h"
+#include "demo/zip_demo.h"
 #include "regional/formatos_regionais.h"
 #include "results/exportacao_csv.h"
 #include "support/test_database.h"
@@ -198,6 +199,35 @@ class Programa : public ::testing::Test {
 
   fs::path Saida(const std::string& nome) const { return saida_ / nome; }
 
+  // A ZIP archive the import takes a while to read (large members that are no fiscal
+  // documents), so that a signal finds the program reading it; made once for the suite.
+  static const fs::path& ZipDemorado() {
+    static const fs::path arquivo = [] {
+      const fs::path caminho = *pasta_ / "demorado.zip";
+      std::vector<demo::MembroDemo> membros;
+      const std::string grande(32u * 1024 * 1024, ' ');
+      for (int i = 0; i < 16; ++i) membros.emplace_back("m" + std::to_string(i) + ".xml", grande);
+      demo::GravarZip(caminho, membros);
+      return caminho;
+    }();
+    return arquivo;
+  }
+
+  // Waits until the process has `arquivo` open (it is reading it); false after ten seconds.
+  static bool EsperarAberto(pid_t processo, const fs::path& arquivo) {
+    const fs::path descritores = fs::path("/proc") / std::to_string(processo) / "fd";
+    for (int tentativa = 0; tentativa < 10'000; ++tentativa) {
+      std::error_code erro;
+      for (fs::directory_iterator fd(descritores, erro), fim; !erro && fd != fim;
+           fd.increment(erro)) {
+        std::error_code semLink;
+        if (fs::read_symlink(fd->path(), semLink) == arquivo) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
   static fs::path* pasta_;
   static demo::LojaDemo* loja_;
   static demo::ArquivosDemo* arquivos_;
@@ -370,28 +400,13 @@ TEST_F(Programa, StatusDeSaida) {
 
 // Ctrl-C while a file is being read: the run stops before the next file, and nothing is written.
 TEST_F(Programa, CtrlCCancelaSemGravarNada) {
-  const fs::path pasta = Saida("xml");
-  fs::create_directories(pasta);
-  demo::Emitente emitente;
-  emitente.cnpj = "20480551000196";
-  demo::DocumentoDemo recibo = loja_->documentosSAT.front();
-  const fs::path fila = pasta / "a.xml";  // read first; it blocks until the test writes to it
-  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
-  std::ofstream(pasta / "b.xml") << demo::XmlCFeSAT(emitente, recibo);
-
-  std::vector<std::string> argumentos = Processar("sat");
-  argumentos[3] = pasta.string();
+  std::vector<std::string> argumentos = Processar();
+  argumentos[3] = ZipDemorado().string();
   const std::string csv = Saida("r.csv").string();
-  // Classic reading opens the folder's entries as they come, so the pipe holds the run.
-  argumentos.insert(argumentos.end(), {"--csv", csv, "--modo", "classico"});
+  argumentos.insert(argumentos.end(), {"--csv", csv});
   const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
-    const int escrita = ::open(fila.c_str(), O_WRONLY);  // returns once the program reads it
-    ASSERT_GE(escrita, 0);
+    ASSERT_TRUE(EsperarAberto(filho, ZipDemorado()));
     ::kill(filho, SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string xml = demo::XmlCFeSAT(emitente, recibo);
-    EXPECT_EQ(::write(escrita, xml.data(), xml.size()), static_cast<ssize_t>(xml.size()));
-    ::close(escrita);
   });
   EXPECT_EQ(execucao.status, 1) << execucao.erros;
   EXPECT_NE(execucao.erros.find("cancelado"), std::string::npos) << execucao.erros;

@@ -45,7 +45,9 @@ bool TinutNFe::LerXML(const std::filesystem::path& CaminhoArquivo) {
 }
 
 bool TinutNFe::LerBytes(std::string_view bytes) {
-  return LerTexto(TextoDoDocumento(bytes));
+  TTexto texto;
+  texto.Preencher([bytes](std::string& destino) { TextoDoDocumento(bytes, destino); });
+  return LerTexto(texto);
 }
 
 bool TinutNFe::LerXMLFromString(std::string_view AXML) {
