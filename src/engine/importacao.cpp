@@ -34,17 +34,11 @@ void MarcarCanceladas(WorkingTable& cdsXML, const std::unordered_set<std::string
   }
 }
 
-// The sizes of the entries, for the bytes read at the same time; 0 for what has none.
-std::vector<std::uint64_t> TamanhosDasEntradas(const std::string& caminhoPasta,
-                                               const std::vector<std::string>& nomes) {
-  std::vector<std::uint64_t> tamanhos;
-  tamanhos.reserve(nomes.size());
-  for (const std::string& nome : nomes) {
-    std::error_code erro;
-    const std::uintmax_t tamanho = std::filesystem::file_size(caminhoPasta + nome, erro);
-    tamanhos.push_back(erro ? 0 : tamanho);
-  }
-  return tamanhos;
+// The size of an entry, for the bytes read at the same time; 0 for what has none.
+std::uint64_t TamanhoDaEntrada(const std::string& caminho) {
+  std::error_code erro;
+  const std::uintmax_t tamanho = std::filesystem::file_size(caminho, erro);
+  return erro ? 0 : tamanho;
 }
 
 std::string MotivoDaPasta(const std::filesystem::filesystem_error& erro) {
@@ -104,7 +98,7 @@ ResultadoImportacao ImportarPastaXML(const std::filesystem::path& pasta, TipoXML
   }
 
   LeituraAntecipada<ResultadoLeitura> leitura(
-      TamanhosDasEntradas(caminhoPasta, nomes),
+      nomes.size(), [&](std::size_t i) { return TamanhoDaEntrada(caminhoPasta + nomes[i]); },
       [&] {
         auto leitor = std::make_shared<LeitorDeEntradas>(caminhoPasta, tipo, incluirProdutos);
         return [leitor, &nomes](std::size_t i) { return LerCapturando(*leitor, nomes[i]); };

@@ -177,11 +177,8 @@ ResultadoImportacao ImportarPastaCompleta(const std::filesystem::path& pasta, Ti
   complemento.ocorrencias = std::move(lista.ocorrencias);
   const std::vector<Origem>& origens = lista.origens;
 
-  std::vector<std::uint64_t> tamanhos;
-  tamanhos.reserve(origens.size());
-  for (const Origem& origem : origens) tamanhos.push_back(origem.tamanho);
   LeituraAntecipada<LidoCompleto> leitura(
-      std::move(tamanhos),
+      origens.size(), [&origens](std::size_t i) { return origens[i].tamanho; },
       [&] {
         auto leitor = std::make_shared<LeitorCompleto>(tipo, incluirProdutos);
         return [leitor, &origens](std::size_t i) { return leitor->Ler(origens[i]); };

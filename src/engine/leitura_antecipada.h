@@ -33,13 +33,15 @@ class LeituraAntecipada {
   using Leitura = std::function<Resultado(std::size_t indice)>;
   // Makes the reading function of one thread (which owns that thread's document models).
   using CriarLeitura = std::function<Leitura()>;
+  // Entry i's size in bytes, as far as it is known before reading; asked by the worker that
+  // reads it, just before.
+  using Tamanho = std::function<std::uint64_t(std::size_t indice)>;
 
-  // `tamanhos[i]` is entry i's size in bytes (as far as it is known before reading).
-  LeituraAntecipada(std::vector<std::uint64_t> tamanhos, CriarLeitura criar, unsigned threads,
+  LeituraAntecipada(std::size_t quantidade, Tamanho tamanho, CriarLeitura criar, unsigned threads,
                     LimitesDaLeitura limites)
-      : tamanhos_(std::move(tamanhos)), limites_(limites) {
+      : quantidade_(quantidade), tamanho_(std::move(tamanho)), limites_(limites) {
     limites_.entradas = std::max<std::size_t>(limites_.entradas, 1);
-    if (threads == 0 || tamanhos_.size() < 2) {
+    if (threads == 0 || quantidade_ < 2) {
       leituraLocal_ = criar();
       return;
     }
@@ -62,29 +64,44 @@ class LeituraAntecipada {
   LeituraAntecipada(const LeituraAntecipada&) = delete;
   LeituraAntecipada& operator=(const LeituraAntecipada&) = delete;
 
-  std::size_t Quantidade() const { return tamanhos_.size(); }
+  std::size_t Quantidade() const { return quantidade_; }
 
   // The next entry in list order (waits until it is read). Call at most Quantidade() times.
   Resultado Proximo() {
     if (leituraLocal_) return leituraLocal_(proximoAEntregar_++);
     std::optional<Resultado> resultado;
+    bool acordar = false;
     {
       std::unique_lock trava(mutex_);
       std::optional<Resultado>& vaga = anel_[proximoAEntregar_ % anel_.size()];
-      pronto_.wait(trava, [&vaga] { return vaga.has_value(); });
+      if (!vaga) {
+        ++consumidoresEsperando_;
+        pronto_.wait(trava, [&vaga] { return vaga.has_value(); });
+        --consumidoresEsperando_;
+      }
       resultado.swap(vaga);
       ++proximoAEntregar_;
+      acordar = trabalhadoresEsperando_ > 0;
     }
-    espaco_.notify_all();
+    if (acordar) espaco_.notify_all();
     return std::move(*resultado);
   }
 
  private:
-  // The next entry may be read when it is within the window and its bytes fit beside those
-  // being read (or nothing else is being read).
-  bool PodeLer() const {
-    if (proximoALer_ >= proximoAEntregar_ + anel_.size()) return false;
-    return bytesEmLeitura_ == 0 || bytesEmLeitura_ + tamanhos_[proximoALer_] <= limites_.bytes;
+  // The next entry may be taken when it is within the window.
+  bool NaJanela() const { return proximoALer_ < proximoAEntregar_ + anel_.size(); }
+  // Its bytes may be read when they fit beside those being read (or nothing else is).
+  bool Cabe(std::uint64_t tamanho) const {
+    return bytesEmLeitura_ == 0 || bytesEmLeitura_ + tamanho <= limites_.bytes;
+  }
+
+  // Waits on `espaco_` until `pronto` holds; false when the reading stops meanwhile.
+  template <class Condicao>
+  bool Aguardar(std::unique_lock<std::mutex>& trava, Condicao pronto) {
+    ++trabalhadoresEsperando_;
+    espaco_.wait(trava, [&] { return parar_ || pronto(); });
+    --trabalhadoresEsperando_;
+    return !parar_;
   }
 
   void Trabalhar(const Leitura& leitura) {
@@ -92,24 +109,35 @@ class LeituraAntecipada {
       std::size_t indice = 0;
       {
         std::unique_lock trava(mutex_);
-        espaco_.wait(trava,
-                     [this] { return parar_ || proximoALer_ >= tamanhos_.size() || PodeLer(); });
-        if (parar_ || proximoALer_ >= tamanhos_.size()) return;
+        if (!Aguardar(trava, [this] { return proximoALer_ >= quantidade_ || NaJanela(); }) ||
+            proximoALer_ >= quantidade_) {
+          return;
+        }
         indice = proximoALer_++;
-        bytesEmLeitura_ += tamanhos_[indice];
+      }
+      const std::uint64_t tamanho = tamanho_(indice);
+      {
+        std::unique_lock trava(mutex_);
+        if (!Aguardar(trava, [&] { return Cabe(tamanho); })) return;
+        bytesEmLeitura_ += tamanho;
       }
       Resultado resultado = leitura(indice);
+      bool acordarConsumidor = false;
+      bool acordarTrabalhadores = false;
       {
         std::lock_guard trava(mutex_);
-        bytesEmLeitura_ -= tamanhos_[indice];
+        bytesEmLeitura_ -= tamanho;
         anel_[indice % anel_.size()].emplace(std::move(resultado));
+        acordarConsumidor = consumidoresEsperando_ > 0;
+        acordarTrabalhadores = tamanho > 0 && trabalhadoresEsperando_ > 0;
       }
-      pronto_.notify_all();
-      espaco_.notify_all();
+      if (acordarConsumidor) pronto_.notify_all();
+      if (acordarTrabalhadores) espaco_.notify_all();
     }
   }
 
-  std::vector<std::uint64_t> tamanhos_;
+  std::size_t quantidade_;
+  Tamanho tamanho_;
   LimitesDaLeitura limites_;
   Leitura leituraLocal_;  // without workers
 
@@ -120,6 +148,8 @@ class LeituraAntecipada {
   std::size_t proximoALer_ = 0;
   std::size_t proximoAEntregar_ = 0;
   std::uint64_t bytesEmLeitura_ = 0;
+  int consumidoresEsperando_ = 0;
+  int trabalhadoresEsperando_ = 0;
   bool parar_ = false;
   std::vector<std::thread> trabalhadores_;
 };

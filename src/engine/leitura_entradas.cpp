@@ -53,6 +53,7 @@ DocumentoLido DocumentoDaNFe(const fiscal::nfe::TNFe& nfe, bool incluirProdutos)
   const bool simplesNacional = nfe.Emit.CRT == fiscal::crtSimplesNacional;
   // A document without item lines fails here, on its first item.
   const std::size_t quantidade = std::max<std::size_t>(nfe.Det.Count(), 1);
+  documento.itens.reserve(quantidade);
   for (std::size_t i = 0; i < quantidade; ++i) {
     const fiscal::nfe::TDetCollectionItem& det = nfe.Det.Items(i);
     ItemLido item;

@@ -13,21 +13,14 @@ namespace fs = std::filesystem;
 using table::Ocorrencia;
 using table::TipoOcorrencia;
 
-// What an entry that is not a regular file or folder is, for the user.
-std::string TipoDaEntrada(fs::file_type tipo) {
-  switch (tipo) {
-    case fs::file_type::fifo:
-      return "um pipe nomeado";
-    case fs::file_type::socket:
-      return "um soquete";
-    case fs::file_type::block:
-    case fs::file_type::character:
-      return "um dispositivo";
-    case fs::file_type::not_found:
-      return "um atalho (link) para algo que não existe";
-    default:
-      return "algo que não é um arquivo comum";
-  }
+// What an entry that is not a regular file or folder is, for the user, by its stat mode (0 for
+// a link to nothing).
+std::string TipoDaEntrada(mode_t modo) {
+  if (modo == 0) return "um atalho (link) para algo que não existe";
+  if (S_ISFIFO(modo)) return "um pipe nomeado";
+  if (S_ISSOCK(modo)) return "um soquete";
+  if (S_ISBLK(modo) || S_ISCHR(modo)) return "um dispositivo";
+  return "algo que não é um arquivo comum";
 }
 
 class Percurso {
@@ -88,26 +81,28 @@ class Percurso {
   }
 
   void Entrada(const fs::path& caminho, const std::string& nome) {
-    std::error_code erro;
-    const fs::file_status status = fs::status(caminho, erro);
-    if (status.type() == fs::file_type::directory) {
+    // One stat gives both what the entry is (links followed) and its size.
+    struct stat dados {};
+    const bool existe = ::stat(caminho.c_str(), &dados) == 0;
+    if (existe && S_ISDIR(dados.st_mode)) {
       Pasta(caminho, nome + "/");
       return;
     }
     const bool xml = TemExtensao(nome, ".xml");
     const bool zip = TemExtensao(nome, ".zip");
     if (!xml && !zip) return;
-    if (status.type() != fs::file_type::regular) {
+    if (!existe || !S_ISREG(dados.st_mode)) {
       Ocorrer(TipoOcorrencia::ArquivoIlegivel, nome,
-              "não foi lido: é " + TipoDaEntrada(status.type()) + ", não um arquivo comum");
+              "não foi lido: é " + TipoDaEntrada(existe ? dados.st_mode : 0) +
+                  ", não um arquivo comum");
       return;
     }
     if (zip) {
       Zip(caminho, nome);
       return;
     }
-    const std::uintmax_t tamanho = fs::file_size(caminho, erro);
-    saida_.origens.push_back({nome, caminho.string(), std::nullopt, erro ? 0 : tamanho});
+    saida_.origens.push_back(
+        {nome, caminho.string(), std::nullopt, static_cast<std::uint64_t>(dados.st_size)});
   }
 
   void Ocorrer(TipoOcorrencia tipo, const std::string& nome, std::string texto) {
