@@ -106,6 +106,7 @@ Consulta::~Consulta() {
 void Consulta::ClearSql() {
   lines_.clear();
   params_.clear();
+  paramIndex_.clear();
 }
 
 void Consulta::AddLine(std::string_view line) {
@@ -121,36 +122,44 @@ std::string Consulta::SqlText() const {
   return text;
 }
 
-namespace {
-
-template <typename Value>
-void Put(std::vector<std::pair<std::string, Value>>& params, std::string_view name, Value value) {
-  const std::string key = ToUpper(name);
-  for (auto& [existing, old] : params) {
-    if (existing == key) {
-      old = std::move(value);
-      return;
-    }
+void Consulta::Put(std::string_view name, ParamValue value) {
+  std::string key = ToUpper(name);
+  const auto [it, added] = paramIndex_.try_emplace(key, params_.size());
+  if (added) {
+    params_.emplace_back(std::move(key), std::move(value));
+  } else {
+    params_[it->second].second = std::move(value);
   }
-  params.emplace_back(key, std::move(value));
 }
 
-}  // namespace
+void Consulta::SetParamNull(std::string_view name) {
+  Put(name, std::monostate());
+}
 
 void Consulta::SetParamInteger(std::string_view name, std::int64_t value) {
-  Put<ParamValue>(params_, name, value);
+  Put(name, value);
 }
 
 void Consulta::SetParamText(std::string_view name, std::string_view utf8) {
-  Put<ParamValue>(params_, name, std::string(utf8));
+  Put(name, std::string(utf8));
 }
 
 void Consulta::SetParamDate(std::string_view name, base::DateTime value) {
-  Put<ParamValue>(params_, name, Date{value});
+  Put(name, Date{value});
 }
 
 void Consulta::SetParamEndOfDay(std::string_view name, base::DateTime value) {
-  Put<ParamValue>(params_, name, EndOfDay{value});
+  Put(name, EndOfDay{value});
+}
+
+void Consulta::Prepare() {
+  conexao_.Connect();
+  conexao_.StatementFor(SqlText());
+}
+
+std::optional<unsigned> Consulta::ParamTextLength(std::string_view name) {
+  conexao_.Connect();
+  return conexao_.StatementFor(SqlText()).ParameterTextLength(name);
 }
 
 void Consulta::Open() {
@@ -165,10 +174,13 @@ void Consulta::Open() {
       statement.SetText(name, *text);
     } else if (const auto* date = std::get_if<Date>(&value)) {
       statement.SetDate(name, date->day);
+    } else if (const auto* endOfDay = std::get_if<EndOfDay>(&value)) {
+      statement.SetEndOfDay(name, endOfDay->day);
     } else {
-      statement.SetEndOfDay(name, std::get<EndOfDay>(value).day);
+      statement.SetNull(name);
     }
   }
+  ++conexao_.comandosExecutados_;
   cursor_.emplace(statement.Open(conexao_.ibtPrincipal()));
   statement_ = &statement;
   columns_ = statement.SharedColumns();
@@ -223,6 +235,13 @@ void Consulta::Next() {
   } else {
     eof_ = true;  // the last row stays the current one
   }
+}
+
+void Consulta::MoveTo(std::size_t index) {
+  if (!Active()) throw DatabaseError(kConsultaFechada);
+  if (index >= rowCount_) throw DatabaseError("A consulta não tem a linha pedida.");
+  current_ = index;
+  eof_ = false;
 }
 
 bool Consulta::Eof() const {

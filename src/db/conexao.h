@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -47,6 +48,9 @@ class Conexao {
   // The SQL dialect of the connected database (1 or 3).
   int Dialect() const;
 
+  // The statements run (opened) on this connection since it was made, for the benchmarks.
+  std::uint64_t ComandosExecutados() const { return comandosExecutados_; }
+
   // For checks and tools; fail when not connected.
   Attachment& Anexo();
   Transaction& ibtPrincipal();
@@ -66,6 +70,7 @@ class Conexao {
   std::optional<Transaction> transaction_;
   std::multimap<std::string, std::unique_ptr<Statement>> statements_;
   std::vector<Consulta*> consultas_;
+  std::uint64_t comandosExecutados_ = 0;
 };
 
 // One column of a query's current row, read with the working tables' conversions. Reading a
@@ -101,12 +106,19 @@ class Consulta {
   std::string SqlText() const;
 
   // Parameter values by name, kept until the SQL text is cleared.
+  void SetParamNull(std::string_view name);
   void SetParamInteger(std::string_view name, std::int64_t value);
   void SetParamText(std::string_view name, std::string_view utf8);
   // The day of `value` (00:00).
   void SetParamDate(std::string_view name, base::DateTime value);
   // The day of `value` up to its last instant, for the end of an inclusive period.
   void SetParamEndOfDay(std::string_view name, base::DateTime value);
+
+  // Connects when needed and prepares the text (once per connection) without running it.
+  void Prepare();
+  // The most characters the text parameter `name` takes, as the server describes it (the size
+  // of the column it is compared with); none when it is not text. Prepares first.
+  std::optional<unsigned> ParamTextLength(std::string_view name);
 
   // Connects when needed, prepares the text (once per connection) and runs it. On return the
   // first row, if any, is fetched. Fails with DatabaseError; the query then stays closed.
@@ -121,6 +133,9 @@ class Consulta {
   // Moving on a closed query fails with DatabaseError.
   void First();
   void Next();
+  // Makes the row at `index` (from 0, among the rows fetched so far) the current one.
+  void MoveTo(std::size_t index);
+  std::size_t CurrentIndex() const { return current_; }
   // True past the last row, on an empty result and on a closed query.
   bool Eof() const;
 
@@ -141,14 +156,16 @@ class Consulta {
   struct Date {
     base::DateTime day;
   };
-  using ParamValue = std::variant<std::int64_t, std::string, Date, EndOfDay>;
+  using ParamValue = std::variant<std::monostate, std::int64_t, std::string, Date, EndOfDay>;
 
+  void Put(std::string_view name, ParamValue value);
   bool FetchOne();
   const unsigned char* CurrentRow() const;  // nullptr on an empty result
 
   Conexao& conexao_;
   std::vector<std::string> lines_;
   std::vector<std::pair<std::string, ParamValue>> params_;
+  std::unordered_map<std::string, std::size_t> paramIndex_;  // name -> position in params_
   base::FormatSettings formats_ = base::FormatSettings::BrazilianPortuguese();
 
   Statement* statement_ = nullptr;

@@ -77,15 +77,55 @@ constexpr int kModeloSat = 59;
 // One entry in the processing log for a failed query: the message and every SQL line built so
 // far, each followed by CR LF. The query is left closed.
 void RegistrarFalha(Consulta& query, const std::exception& error) {
-  std::string texto = "Erro => ";
-  texto += error.what();
-  texto += " | SQL => ";
-  for (const std::string& line : query.SqlLines()) {
-    texto += line;
-    texto += "\r\n";
-  }
-  base::GravarLog(texto);
+  base::GravarLog(TextoDaFalha(query.SqlLines(), error.what()));
   query.Close();
+}
+
+// ", " between the values of an IN list, ten to a line.
+void AcrescentarLista(Consulta& query, const std::string& inicio, const char* nome,
+                      std::size_t quantidade, const std::string& fim) {
+  std::string linha = inicio;
+  for (std::size_t i = 1; i <= quantidade; ++i) {
+    linha += ':';
+    linha += nome;
+    linha += std::to_string(i);
+    if (i == quantidade) break;
+    linha += ", ";
+    if (i % 10 == 0) {
+      query.AddLine(linha);
+      linha = "          ";
+    }
+  }
+  query.AddLine(linha + fim);
+}
+
+std::string Parametro(const char* nome, std::size_t indice) {
+  return nome + std::to_string(indice + 1);
+}
+
+void MontarConsLote(Consulta& query, int pi_Modelo) {
+  query.Close();
+  query.ClearSql();
+  for (const char* line : kLinhasVendas) query.AddLine(line);
+  if (pi_Modelo == kModeloSat) {
+    AcrescentarLista(query, "  AND  N.VNE_SATNUMSERIE IN (", "SERIE", kSeriesPorLote, ")");
+  }
+  AcrescentarLista(query, "  AND (    N.VNE_CHAVENFE IN (", "CHAVE", kDocumentosPorLote, ")");
+  AcrescentarLista(query, "       OR  N.VNE_NUMERO IN (", "NUMERO", kDocumentosPorLote, "))");
+  query.AddLine("ORDER BY N.VNE_NUMERO");
+  query.SetParamInteger("LOJ_CODIGO", kCodigoLoja);
+  query.SetParamInteger("MODELO", pi_Modelo);
+}
+
+// Opens and fetches every row; closes the query again when that fails.
+void AbrirTudo(Consulta& query) {
+  try {
+    query.Open();
+    query.FetchAll();
+  } catch (...) {
+    query.Close();
+    throw;
+  }
 }
 
 }  // namespace
@@ -136,6 +176,124 @@ void GerarSQLConsProd(Consulta& query, base::DateTime pd_DataVend, int pi_Contro
   } catch (const std::exception& error) {
     RegistrarFalha(query, error);
   }
+}
+
+std::string TextoDaFalha(const std::vector<std::string>& linhasSql, const std::string& mensagem) {
+  std::string texto = "Erro => ";
+  texto += mensagem;
+  texto += " | SQL => ";
+  for (const std::string& line : linhasSql) {
+    texto += line;
+    texto += "\r\n";
+  }
+  return texto;
+}
+
+void AbrirConsLote(Consulta& query, int pi_Modelo, const std::vector<std::string>& chaves,
+                   const std::vector<std::int32_t>& numeros,
+                   const std::vector<std::int32_t>& series) {
+  MontarConsLote(query, pi_Modelo);
+  for (std::size_t i = 0; i < kDocumentosPorLote; ++i) {
+    if (i < chaves.size()) {
+      query.SetParamText(Parametro("CHAVE", i), chaves[i]);
+    } else {
+      query.SetParamNull(Parametro("CHAVE", i));
+    }
+    if (i < numeros.size()) {
+      query.SetParamInteger(Parametro("NUMERO", i), numeros[i]);
+    } else {
+      query.SetParamNull(Parametro("NUMERO", i));
+    }
+  }
+  if (pi_Modelo == kModeloSat) {
+    for (std::size_t i = 0; i < kSeriesPorLote; ++i) {
+      if (i < series.size()) {
+        query.SetParamInteger(Parametro("SERIE", i), series[i]);
+      } else {
+        query.SetParamNull(Parametro("SERIE", i));
+      }
+    }
+  }
+  AbrirTudo(query);
+}
+
+std::optional<unsigned> TamanhoDaChave(Consulta& query, int pi_Modelo) {
+  MontarConsLote(query, pi_Modelo);
+  return query.ParamTextLength("CHAVE1");
+}
+
+static void MontarConsProdLote(Consulta& query) {
+  query.Close();
+  query.ClearSql();
+  query.AddLine("SELECT VIN.CAI_DATA AS VENDA_CAI_DATA");
+  query.AddLine("     , VIN.VEN_CONTROLE AS VENDA_CONTROLE");
+  query.AddLine(std::string("     , ") + (kLinhasProdutos[0] + 7));  // "SELECT " dropped
+  for (std::size_t i = 1; i < std::size(kLinhasProdutos); ++i) {
+    const std::string_view line = kLinhasProdutos[i];
+    if (line.starts_with("  AND VIN.VEN_CONTROLE") || line.starts_with("  AND VIN.CAI_DATA")) {
+      continue;
+    }
+    if (line.starts_with("ORDER BY")) {
+      for (std::size_t v = 0; v < kVendasPorLote; ++v) {
+        const std::string n = std::to_string(v + 1);
+        query.AddLine(std::string(v == 0 ? "  AND (   " : "       OR ") +
+                      "(VIN.LOJ_CODIGO = :LOJ_CODIGO AND VIN.CAI_DATA = :DATA" + n +
+                      " AND VIN.VEN_CONTROLE = :CONTROLE" + n + ")" +
+                      (v + 1 == kVendasPorLote ? ")" : ""));
+      }
+      query.AddLine("ORDER BY VIN.CAI_DATA, VIN.VEN_CONTROLE, I.VIT_NUMLANCTO");
+      continue;
+    }
+    query.AddLine(line);
+  }
+  query.SetParamInteger("LOJ_CODIGO", kCodigoLoja);
+}
+
+void PrepararConsProdLote(Consulta& query) {
+  MontarConsProdLote(query);
+  query.Prepare();
+}
+
+void AbrirConsProdLote(Consulta& query, const std::vector<VendaProcurada>& vendas) {
+  MontarConsProdLote(query);
+  for (std::size_t i = 0; i < kVendasPorLote; ++i) {
+    if (i < vendas.size()) {
+      query.SetParamDate(Parametro("DATA", i), vendas[i].dia);
+      query.SetParamInteger(Parametro("CONTROLE", i), vendas[i].controle);
+    } else {
+      query.SetParamNull(Parametro("DATA", i));
+      query.SetParamNull(Parametro("CONTROLE", i));
+    }
+  }
+  AbrirTudo(query);
+}
+
+RegistroDeFalhas::~RegistroDeFalhas() {
+  Gravar();
+}
+
+void RegistroDeFalhas::Registrar(const std::vector<std::string>& linhasSql,
+                                 const std::string& mensagem) {
+  ++quantidade_;
+  std::string texto = TextoDaFalha(linhasSql, mensagem);
+  if (repeticoes_ > 0 && texto == pendente_) {
+    ++repeticoes_;
+    return;
+  }
+  Gravar();
+  pendente_ = std::move(texto);
+  repeticoes_ = 1;
+}
+
+void RegistroDeFalhas::Gravar() noexcept {
+  if (repeticoes_ == 0) return;
+  try {
+    if (repeticoes_ > 1) pendente_ += " (repetido " + std::to_string(repeticoes_) + " vezes)";
+    base::GravarLog(pendente_);
+  } catch (...) {
+  }
+  pendente_.clear();
+  repeticoes_ = 0;
 }
 
 }  // namespace ruz::db

@@ -515,11 +515,12 @@ struct Statement::Parameter {
 Statement::Statement(fb::IStatement* handle, std::string sql, std::vector<std::string> names)
     : handle_(handle), sql_(std::move(sql)), positionNames_(std::move(names)) {
   for (const std::string& name : positionNames_) {
-    if (std::none_of(parameters_.begin(), parameters_.end(),
-                     [&](const auto& p) { return p->name == name; })) {
+    const auto [it, added] = parameterIndex_.try_emplace(name, parameters_.size());
+    if (added) {
       parameters_.push_back(std::make_unique<Parameter>());
       parameters_.back()->name = name;
     }
+    positionParameters_.push_back(it->second);
   }
   try {
     DescribeColumns();
@@ -557,6 +558,8 @@ Statement::Statement(Statement&& other) noexcept
       sql_(std::move(other.sql_)),
       positionNames_(std::move(other.positionNames_)),
       parameters_(std::move(other.parameters_)),
+      positionParameters_(std::move(other.positionParameters_)),
+      parameterIndex_(std::move(other.parameterIndex_)),
       inputMetadata_(std::exchange(other.inputMetadata_, nullptr)),
       inputKinds_(std::move(other.inputKinds_)),
       inputBuffer_(std::move(other.inputBuffer_)),
@@ -573,6 +576,8 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     sql_ = std::move(other.sql_);
     positionNames_ = std::move(other.positionNames_);
     parameters_ = std::move(other.parameters_);
+    positionParameters_ = std::move(other.positionParameters_);
+    parameterIndex_ = std::move(other.parameterIndex_);
     inputMetadata_ = std::exchange(other.inputMetadata_, nullptr);
     inputKinds_ = std::move(other.inputKinds_);
     inputBuffer_ = std::move(other.inputBuffer_);
@@ -607,12 +612,35 @@ std::vector<std::string> Statement::ParameterNames() const {
   return names;
 }
 
-Statement::Parameter& Statement::Find(std::string_view name) {
+std::size_t Statement::IndexOf(std::string_view name) const {
   const std::string wanted = ToUpper(name);
-  for (const auto& p : parameters_) {
-    if (p->name == wanted) return *p;
+  const auto it = parameterIndex_.find(wanted);
+  if (it == parameterIndex_.end()) {
+    throw DatabaseError("O parâmetro " + wanted + " não existe no comando SQL.");
   }
-  throw DatabaseError("O parâmetro " + wanted + " não existe no comando SQL.");
+  return it->second;
+}
+
+Statement::Parameter& Statement::Find(std::string_view name) {
+  return *parameters_[IndexOf(name)];
+}
+
+std::optional<unsigned> Statement::ParameterTextLength(std::string_view name) {
+  const std::size_t parameter = IndexOf(name);
+  const auto position = std::find(positionParameters_.begin(), positionParameters_.end(), parameter);
+  const auto index = static_cast<unsigned>(position - positionParameters_.begin());
+  Status status;
+  fb::IMessageMetadata* described = handle_->getInputMetadata(status.get());
+  status.Check();
+  const unsigned type = described->getType(status.get(), index) & ~1u;
+  const unsigned length = described->getLength(status.get(), index);
+  const unsigned charset = described->getCharSet(status.get(), index);
+  described->release();
+  status.Check();
+  if (type != SQL_TEXT && type != SQL_VARYING) return std::nullopt;
+  // The length is in bytes: UTF8 (4) takes up to four per character, UNICODE_FSS (3) three.
+  const unsigned bytesPerChar = charset == 4 ? 4 : charset == 3 ? 3 : 1;
+  return length / bytesPerChar;
 }
 
 void Statement::SetNull(std::string_view name) {
@@ -672,9 +700,10 @@ void Statement::ClearParameters() {
 void Statement::BuildInputMessage() {
   if (positionNames_.empty()) return;
   std::vector<const Parameter*> byPosition;
+  byPosition.reserve(positionParameters_.size());
   std::string kinds;
-  for (const std::string& name : positionNames_) {
-    const Parameter* p = &Find(name);
+  for (const std::size_t parameter : positionParameters_) {
+    const Parameter* p = parameters_[parameter].get();
     byPosition.push_back(p);
     kinds += static_cast<char>(p->kind);
     if (p->kind == Parameter::Kind::kText) kinds += std::to_string(p->text.size()) + ';';

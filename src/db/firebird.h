@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/currency.h"
@@ -156,6 +157,9 @@ class Statement {
   const std::string& Sql() const { return sql_; }
   // The parameter names in order of first use, upper case.
   std::vector<std::string> ParameterNames() const;
+  // The most characters a text parameter takes, as the server describes it (the length of the
+  // column it is compared with); none for a parameter that is not text.
+  std::optional<unsigned> ParameterTextLength(std::string_view name);
   bool HasOpenCursor() const { return openCursor_ != nullptr; }
 
   void SetNull(std::string_view name);
@@ -184,6 +188,7 @@ class Statement {
   struct Parameter;
   Statement(Firebird::IStatement* handle, std::string sql, std::vector<std::string> names);
   Parameter& Find(std::string_view name);
+  std::size_t IndexOf(std::string_view name) const;
   void DescribeColumns();
   void BuildInputMessage();
   void Release() noexcept;
@@ -192,6 +197,8 @@ class Statement {
   std::string sql_;
   std::vector<std::string> positionNames_;  // the name of each '?' in order
   std::vector<std::unique_ptr<Parameter>> parameters_;
+  std::vector<std::size_t> positionParameters_;  // the parameter of each '?'
+  std::unordered_map<std::string, std::size_t> parameterIndex_;
   Firebird::IMessageMetadata* inputMetadata_ = nullptr;  // built for the values' kinds
   std::string inputKinds_;                               // the kinds it was built for
   std::vector<unsigned char> inputBuffer_;

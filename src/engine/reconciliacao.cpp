@@ -1,9 +1,12 @@
 #include "engine/reconciliacao.h"
 
 #include <exception>
+#include <future>
+#include <optional>
 
 #include "base/processing_log.h"
 #include "db/conexao.h"
+#include "db/consultas.h"
 #include "engine/importacao.h"
 #include "engine/passagens_banco.h"
 
@@ -39,6 +42,34 @@ class Limpeza {
   bool suspensas_ = false;
 };
 
+// Prepares the statements of the matching pass and of the sweep on a thread of its own, while
+// nothing else uses the connection; waits for it before the connection is used again or closed.
+class PreparoAntecipado {
+ public:
+  PreparoAntecipado(const EntradaReconciliacao& entrada, db::Consulta& ibqVendas,
+                    db::Consulta& ibqProdutos)
+      : futuro_(std::async(std::launch::async, [&entrada, &ibqVendas, &ibqProdutos] {
+          std::optional<unsigned> tamanho;
+          try {
+            tamanho = db::TamanhoDaChave(ibqVendas, ModeloFiscal(entrada.tipo));
+            if (entrada.incluirProdutos) db::PrepararConsProdLote(ibqProdutos);
+          } catch (const std::exception&) {
+            // A statement that cannot be prepared fails again when it runs, and is logged then.
+          }
+          return tamanho;
+        })) {}
+  PreparoAntecipado(const PreparoAntecipado&) = delete;
+  PreparoAntecipado& operator=(const PreparoAntecipado&) = delete;
+  ~PreparoAntecipado() {
+    if (futuro_.valid()) futuro_.wait();
+  }
+
+  std::optional<unsigned> TamanhoDaChave() { return futuro_.get(); }
+
+ private:
+  std::future<std::optional<unsigned>> futuro_;
+};
+
 ResultadoReconciliacao Cancelado() {
   return {FimReconciliacao::Cancelado, {}};
 }
@@ -60,8 +91,15 @@ std::optional<ResultadoReconciliacao> AbrirBanco(db::Conexao& conexao, const std
 
 ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTable& cdsXML,
                                 WorkingTable& cdsComparacao, ObservadorReconciliacao& observador,
-                                const std::atomic<bool>& cancelar) {
+                                const std::atomic<bool>& cancelar, db::RegistroDeFalhas& falhas,
+                                std::uint64_t& comandos) {
   db::Conexao conexao(entrada.credenciais);
+  // The statements executed, however the run ends.
+  struct Contagem {
+    db::Conexao& conexao;
+    std::uint64_t& comandos;
+    ~Contagem() { comandos = conexao.ComandosExecutados(); }
+  } contagem{conexao, comandos};
   conexao.SetBeforeConnect([&entrada] { return entrada.banco; });
   db::Consulta ibqVendas(conexao);
   db::Consulta ibqProdutos(conexao);
@@ -70,6 +108,10 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
   Limpeza limpeza(cdsXML, conexao, ibqVendas, ibqProdutos);
 
   if (auto falha = AbrirBanco(conexao, entrada.banco)) return *falha;
+
+  // The batched statements are prepared while the folder is read (the connection is idle
+  // then): preparing their long texts takes a tenth of a second or more.
+  PreparoAntecipado preparo(entrada, ibqVendas, ibqProdutos);
 
   cdsXML.Close();
   cdsXML.SetFormatSettings(entrada.formatos);
@@ -92,15 +134,16 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
   if (cancelar.load()) return Cancelado();
 
   cdsComparacao.SetFormatSettings(entrada.formatos);
-  if (CompararXMLComBanco(entrada.tipo, cdsXML, cdsComparacao, ibqVendas, observador, cancelar) ==
-      FimPassagem::Cancelada) {
+  const std::optional<unsigned> tamanhoDaChave = preparo.TamanhoDaChave();
+  if (CompararXMLComBanco(entrada.tipo, cdsXML, cdsComparacao, ibqVendas, tamanhoDaChave, falhas,
+                          observador, cancelar) == FimPassagem::Cancelada) {
     return Cancelado();
   }
   if (cancelar.load()) return Cancelado();
 
   if (VarrerVendasSemXML(entrada.tipo, entrada.dataInicial, entrada.dataFinal,
-                         entrada.incluirProdutos, cdsComparacao, ibqVendas, ibqProdutos, observador,
-                         cancelar) == FimPassagem::Cancelada) {
+                         entrada.incluirProdutos, cdsComparacao, ibqVendas, ibqProdutos, falhas,
+                         observador, cancelar) == FimPassagem::Cancelada) {
     return Cancelado();
   }
   observador.ProcessarEventos();
@@ -122,12 +165,23 @@ ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada
     observador.DefinirPosicaoBarra(0);
     observador.ProcessarEventos();
     cancelar.store(false);
-    return Executar(entrada, cdsXML, cdsComparacao, observador, cancelar);
   } catch (const std::exception& erro) {
     return {FimReconciliacao::Erro, erro.what()};
-  } catch (...) {
-    return {FimReconciliacao::Erro, "Erro desconhecido durante o processamento."};
   }
+  db::RegistroDeFalhas falhas;
+  std::uint64_t comandos = 0;
+  ResultadoReconciliacao resultado;
+  try {
+    resultado = Executar(entrada, cdsXML, cdsComparacao, observador, cancelar, falhas, comandos);
+  } catch (const std::exception& erro) {
+    resultado = {FimReconciliacao::Erro, erro.what()};
+  } catch (...) {
+    resultado = {FimReconciliacao::Erro, "Erro desconhecido durante o processamento."};
+  }
+  falhas.Gravar();
+  resultado.consultasComFalha = falhas.Quantidade();
+  resultado.comandosExecutados = comandos;
+  return resultado;
 }
 
 }  // namespace ruz::engine

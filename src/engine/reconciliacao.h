@@ -7,6 +7,7 @@
 // in the command-line program and in the tests.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -91,6 +92,11 @@ struct ResultadoReconciliacao {
   FimReconciliacao fim = FimReconciliacao::Finalizado;
   // The text to show for ErroImportacao and Erro; empty otherwise.
   std::string mensagem;
+  // The database queries that failed during the run, each written to the processing log; a
+  // run that finished with failures is not a clean success.
+  int consultasComFalha = 0;
+  // The statements the run executed on the database (for the benchmarks).
+  std::uint64_t comandosExecutados = 0;
 };
 
 // Runs one reconciliation into the two working tables of the window.
@@ -104,14 +110,15 @@ struct ResultadoReconciliacao {
 //
 // `cancelar` is cleared at the start, after the first ProcessarEventos, and may be set from any
 // thread at any time. It is tested before each file, between the import and the matching pass,
-// before each XML row, between the matching pass and the sweep, and before each sale; a run that
-// sees it set stops there with Cancelado.
+// before each batch of XML rows the matching pass looks up with one statement (the rows of a
+// batch whose answer has come are finished first), between the matching pass and the sweep,
+// and before each sale; a run that sees it set stops there with Cancelado.
 //
 // What each ending leaves behind: Finalizado - the comparison table holds the matched rows
 // followed by the database-only rows, the XML table is empty. Cancelado or ErroImportacao
 // during the import - the comparison table is unchanged, the XML table holds what was read.
-// Cancelado during the matching pass - the comparison rows made so far; the XML rows not yet
-// matched stay in the XML table. Cancelado during the sweep - the matched rows and the
+// Cancelado during the matching pass - the comparison rows of the batches finished so far; the
+// XML rows not yet matched stay in the XML table. Cancelado during the sweep - the matched rows and the
 // database-only rows made so far. Erro - whatever the phase had made when it failed.
 //
 // Whatever the ending, the run resumes the display updates of the XML table and closes its

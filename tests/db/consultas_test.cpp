@@ -497,5 +497,61 @@ TEST_P(QueriesTest, AWrongPasswordIsLoggedWithTheServersAuthenticationError) {
   EXPECT_EQ(log.find(wrong.password), std::string::npos);
 }
 
+TEST_P(QueriesTest, BatchedLookUpsStayWithinFirebirdsLimitsAndKeepOneText) {
+  database_->AddSale({.caixa = kCaixa, .controle = 1, .numero = 10, .chave = "K10"});
+  database_->AddSale({.caixa = kCaixa, .controle = 2, .numero = 11});
+  database_->AddSale({.caixa = kCaixa, .controle = 3, .modelo = 59, .numero = 12,
+                      .serieSat = 900001});
+  database_->AddItem({.caixa = kCaixa, .controle = 2, .lancamento = 1, .produto = 5});
+  Ready();
+  for (const int modelo : {59, 65}) {
+    AbrirConsLote(*vendas_, modelo, {"K10"}, {11, 12}, {900001});
+    const std::string texto = vendas_->SqlText();
+    EXPECT_LT(TranslateNamedParameters(texto).sql.size(), 65536u);
+    EXPECT_LE(TranslateNamedParameters(texto).names.size(), 1500u + 2u);
+    std::vector<std::int64_t> numeros;
+    for (vendas_->First(); !vendas_->Eof(); vendas_->Next()) {
+      numeros.push_back(vendas_->FieldByName("VNE_NUMERO").AsInteger());
+    }
+    const std::vector<std::int64_t> esperados =
+        modelo == 59 ? std::vector<std::int64_t>{12} : std::vector<std::int64_t>{10, 11};
+    EXPECT_EQ(numeros, esperados);
+    // Another batch: the same text, so the same prepared statement.
+    AbrirConsLote(*vendas_, modelo, {}, {10}, {900002});
+    EXPECT_EQ(vendas_->SqlText(), texto);
+    EXPECT_EQ(vendas_->RowCount(), modelo == 59 ? 0u : 1u);
+  }
+  EXPECT_EQ(TamanhoDaChave(*vendas_, 65), 44u);
+
+  AbrirConsProdLote(*produtos_, {{kCaixa, 2}, {kCaixa, 3}});
+  EXPECT_LT(TranslateNamedParameters(produtos_->SqlText()).sql.size(), 65536u);
+  ASSERT_EQ(produtos_->RowCount(), 1u);
+  EXPECT_EQ(produtos_->FieldByName("VENDA_CONTROLE").AsInteger(), 2);
+  EXPECT_EQ(produtos_->FieldByName("PRO_CODIGO").AsInteger(), 5);
+  EXPECT_EQ(conexao_->ComandosExecutados(), 5u);
+  EXPECT_EQ(LogEntries(), 0) << Log();
+}
+
+TEST_P(QueriesTest, ARepeatedFailureIsLoggedOnceWithItsCount) {
+  {
+    RegistroDeFalhas falhas;
+    falhas.Registrar({"SELECT 1", "FROM X"}, "Table unknown");
+    falhas.Registrar({"SELECT 1", "FROM X"}, "Table unknown");
+    falhas.Registrar({"SELECT 1", "FROM X"}, "Table unknown");
+    EXPECT_EQ(LogEntries(), 0) << "written when a different failure comes, or at the end";
+    falhas.Registrar({"SELECT 2"}, "Column unknown");
+    EXPECT_EQ(LogEntries(), 1);
+    EXPECT_EQ(falhas.Quantidade(), 4);
+  }
+  EXPECT_EQ(LogEntries(), 2);
+  const std::string log = Log();
+  EXPECT_NE(log.find(" Erro => Table unknown | SQL => SELECT 1\r\nFROM X\r\n (repetido 3 vezes)"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" Erro => Column unknown | SQL => SELECT 2\r\n\r\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Column unknown | SQL => SELECT 2\r\n (repetido"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ruz::db
