@@ -19,7 +19,7 @@ namespace {
 // finish.
 bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
                table::WorkingTable& cdsComparacao, ObservadorCli& observador,
-               std::atomic<bool>& cancelar, std::ostream& mensagens) {
+               std::atomic<bool>& cancelar, std::ostream& mensagens, bool& comFalhas) {
   engine::EntradaReconciliacao entrada;
   entrada.tipo = opcoes.tipo;
   entrada.pastaXML = opcoes.pastaXML;
@@ -30,6 +30,7 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
   entrada.incluirProdutos = opcoes.incluirProdutos;
   entrada.modo = opcoes.modo;
   entrada.formatos = formatos;
+  if (opcoes.tempoLimite) entrada.tempoLimite = std::chrono::seconds(*opcoes.tempoLimite);
 
   const auto cdsXML = table::NovaTabelaXML();
   const engine::ResultadoReconciliacao resultado =
@@ -38,6 +39,10 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
   switch (resultado.fim) {
     case engine::FimReconciliacao::Finalizado:
       mensagens << engine::kMsgFinalizado << "\n";
+      if (resultado.consultasComFalha > 0) {
+        mensagens << engine::MensagemConsultasComFalha(resultado.consultasComFalha) << "\n";
+        comFalhas = true;
+      }
       return true;
     case engine::FimReconciliacao::Cancelado:
       mensagens << "Processamento cancelado: nenhum arquivo foi gravado.\n";
@@ -58,10 +63,12 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
   const auto cdsComparacao = table::NovaTabelaComparacao();
   cdsComparacao->SetFormatSettings(formatos);
 
+  bool comFalhas = false;
   try {
     if (opcoes.carregarBackup) {
       results::CarregarBackup(*cdsComparacao, *opcoes.carregarBackup);
-    } else if (!Processar(opcoes, formatos, *cdsComparacao, observador, cancelar, mensagens)) {
+    } else if (!Processar(opcoes, formatos, *cdsComparacao, observador, cancelar, mensagens,
+                          comFalhas)) {
       return kSaidaFalha;
     }
 
@@ -85,6 +92,10 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
   } catch (const std::exception& erro) {
     mensagens << erro.what() << "\n";
     return kSaidaFalha;
+  }
+  if (comFalhas) {
+    mensagens << "Processamento terminado com falhas.\n";
+    return kSaidaComFalhas;
   }
   return kSaidaSucesso;
 }

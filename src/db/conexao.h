@@ -4,6 +4,8 @@
 // manner of the program's data components: a query is built line by line with named
 // parameters, opened (which connects when needed), walked row by row and read by column name.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +44,15 @@ class Conexao {
   void SetBeforeConnect(std::function<std::string()> nomeDoBanco);
   const std::string& DatabaseName() const { return databaseName_; }
 
+  // Watches every operation of the connection from a thread of its own while it is connected:
+  // when `*cancelar` becomes true while an operation waits on the database, the operation is
+  // cancelled and fails with OperacaoCancelada; when an operation has had no answer for
+  // `limite`, it is cancelled and fails with TempoEsgotado. A server that does not answer the
+  // cancel within a third of a second has its connection closed. Once interrupted, every later
+  // failure of the connection is reported the same way. `limite` (0: none) also bounds the
+  // wait for a server to accept the connection. Takes effect from the next Connect.
+  void SetVigilancia(const std::atomic<bool>* cancelar, std::chrono::milliseconds limite);
+
   void Connect();
   void Disconnect() noexcept;
   bool Connected() const { return attachment_.has_value(); }
@@ -63,6 +74,22 @@ class Conexao {
   void Register(Consulta* consulta);
   void Unregister(Consulta* consulta);
 
+  class Vigia;
+  // Marks one operation on the database for the watch (nested ones count once).
+  class Operacao {
+   public:
+    explicit Operacao(Conexao& conexao);
+    ~Operacao();
+    Operacao(const Operacao&) = delete;
+    Operacao& operator=(const Operacao&) = delete;
+
+   private:
+    Vigia* vigia_;
+  };
+  // Throws OperacaoCancelada or TempoEsgotado instead of `erro` when the watch interrupted the
+  // connection; returns otherwise.
+  void RelancarSeInterrompida() const;
+
   Credentials credentials_;
   std::function<std::string()> beforeConnect_;
   std::string databaseName_ = kNomeInicial;
@@ -71,6 +98,9 @@ class Conexao {
   std::multimap<std::string, std::unique_ptr<Statement>> statements_;
   std::vector<Consulta*> consultas_;
   std::uint64_t comandosExecutados_ = 0;
+  const std::atomic<bool>* cancelar_ = nullptr;
+  std::chrono::milliseconds limite_{0};
+  std::unique_ptr<Vigia> vigia_;
 };
 
 // One column of a query's current row, read with the working tables' conversions. Reading a
@@ -159,6 +189,9 @@ class Consulta {
   using ParamValue = std::variant<std::monostate, std::int64_t, std::string, Date, EndOfDay>;
 
   void Put(std::string_view name, ParamValue value);
+  // Inside a handler of DatabaseError: throws the watch's interruption instead, or the error
+  // itself; a FalhaFatal carries this query's SQL lines.
+  [[noreturn]] void Relancar() const;
   bool FetchOne();
   const unsigned char* CurrentRow() const;  // nullptr on an empty result
 

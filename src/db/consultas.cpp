@@ -1,5 +1,6 @@
 #include "db/consultas.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "base/processing_log.h"
@@ -110,8 +111,8 @@ void MontarConsLote(Consulta& query, int pi_Modelo) {
   if (pi_Modelo == kModeloSat) {
     AcrescentarLista(query, "  AND  N.VNE_SATNUMSERIE IN (", "SERIE", kSeriesPorLote, ")");
   }
-  AcrescentarLista(query, "  AND (    N.VNE_CHAVENFE IN (", "CHAVE", kDocumentosPorLote, ")");
-  AcrescentarLista(query, "       OR  N.VNE_NUMERO IN (", "NUMERO", kDocumentosPorLote, "))");
+  AcrescentarLista(query, "  AND (    N.VNE_NUMERO IN (", "NUMERO", kDocumentosPorLote, ")");
+  AcrescentarLista(query, "       OR  N.VNE_CHAVENFE IN (", "CHAVE", kDocumentosPorLote, "))");
   query.AddLine("ORDER BY N.VNE_NUMERO");
   query.SetParamInteger("LOJ_CODIGO", kCodigoLoja);
   query.SetParamInteger("MODELO", pi_Modelo);
@@ -159,6 +160,9 @@ void GerarSQLCons(Consulta& query, int pi_Modelo, bool pb_TrabData, base::DateTi
     query.SetParamInteger("LOJ_CODIGO", kCodigoLoja);
     query.SetParamInteger("MODELO", pi_Modelo);
     query.Open();
+  } catch (const FalhaFatal&) {
+    query.Close();
+    throw;
   } catch (const std::exception& error) {
     RegistrarFalha(query, error);
   }
@@ -173,6 +177,9 @@ void GerarSQLConsProd(Consulta& query, base::DateTime pd_DataVend, int pi_Contro
     query.SetParamDate("DATA", pd_DataVend);
     query.SetParamInteger("CONTROLE", pi_Controle);
     query.Open();
+  } catch (const FalhaFatal&) {
+    query.Close();
+    throw;
   } catch (const std::exception& error) {
     RegistrarFalha(query, error);
   }
@@ -222,30 +229,60 @@ std::optional<unsigned> TamanhoDaChave(Consulta& query, int pi_Modelo) {
   return query.ParamTextLength("CHAVE1");
 }
 
+// The item lines of many sales, each looked up by its index as GerarSQLConsProd looks it up: a
+// block that reads the list of sales (LISTA: for each sale its day "AAAA-MM-DD" and its control
+// number in 11 characters) and runs the items query once per sale. Its columns have the types of
+// the columns they come from. (An OR of one condition per sale would be re-evaluated for every
+// line the indexes find: ten times slower.)
+constexpr const char* kLinhasProdutosLote[] = {
+    "EXECUTE BLOCK (LISTA VARCHAR(16000) CHARACTER SET WIN1252 = :LISTA,",
+    "               LOJ INTEGER = :LOJ_CODIGO)",
+    "RETURNS (VENDA_CAI_DATA TYPE OF COLUMN VENDAITEMNFE.CAI_DATA,",
+    "         VENDA_CONTROLE TYPE OF COLUMN VENDAITEMNFE.VEN_CONTROLE,",
+    "         CFO_CODIGO TYPE OF COLUMN VENDAITEMNFE.CFO_CODIGO,",
+    "         ICM_CST TYPE OF COLUMN VENDAITEMNFE.ICM_CST,",
+    "         CSO_CODIGO TYPE OF COLUMN VENDAITEMNFE.CSO_CODIGO,",
+    "         VIN_VLROUTRASDESPESAS TYPE OF COLUMN VENDAITEMNFE.VIN_VLROUTRASDESPESAS,",
+    "         VIN_VLRDESCTO TYPE OF COLUMN VENDAITEMNFE.VIN_VLRDESCTO,",
+    "         VIT_SUBTOTAL TYPE OF COLUMN VENDAITEM.VIT_SUBTOTAL,",
+    "         PRO_CODIGO TYPE OF COLUMN VENDAITEM.PRO_CODIGO)",
+    "AS",
+    "DECLARE P INTEGER = 1;",
+    "BEGIN",
+    "  WHILE (P < CHAR_LENGTH(LISTA)) DO",
+    "  BEGIN",
+    "    VENDA_CAI_DATA = SUBSTRING(LISTA FROM P FOR 10);",
+    "    VENDA_CONTROLE = CAST(SUBSTRING(LISTA FROM P + 10 FOR 11) AS INTEGER);",
+    "    P = P + 21;",
+    "    FOR SELECT VIN.CFO_CODIGO",
+    "             , VIN.ICM_CST",
+    "             , VIN.CSO_CODIGO",
+    "             , VIN.VIN_VLROUTRASDESPESAS",
+    "             , VIN.VIN_VLRDESCTO",
+    "             , I.VIT_SUBTOTAL",
+    "             , I.PRO_CODIGO",
+    "        FROM VENDAITEMNFE VIN ",
+    "        INNER JOIN VENDAITEM I ON",
+    "           I.LOJ_CODIGO = VIN.LOJ_CODIGO AND",
+    "           I.CAI_DATA = VIN.CAI_DATA AND",
+    "           I.VEN_CONTROLE = VIN.VEN_CONTROLE AND",
+    "           I.VIT_NUMLANCTO = VIN.VIT_NUMLANCTO",
+    "        WHERE VIN.LOJ_CODIGO = ::LOJ",
+    "          AND VIN.VEN_CONTROLE = ::VENDA_CONTROLE",
+    "          AND VIN.CAI_DATA = ::VENDA_CAI_DATA",
+    "          AND I.VIT_CANCELADO = 'N'",
+    "        ORDER BY I.VIT_NUMLANCTO",
+    "        INTO ::CFO_CODIGO, ::ICM_CST, ::CSO_CODIGO, ::VIN_VLROUTRASDESPESAS, ::VIN_VLRDESCTO,",
+    "             ::VIT_SUBTOTAL, ::PRO_CODIGO",
+    "    DO SUSPEND;",
+    "  END",
+    "END",
+};
+
 static void MontarConsProdLote(Consulta& query) {
   query.Close();
   query.ClearSql();
-  query.AddLine("SELECT VIN.CAI_DATA AS VENDA_CAI_DATA");
-  query.AddLine("     , VIN.VEN_CONTROLE AS VENDA_CONTROLE");
-  query.AddLine(std::string("     , ") + (kLinhasProdutos[0] + 7));  // "SELECT " dropped
-  for (std::size_t i = 1; i < std::size(kLinhasProdutos); ++i) {
-    const std::string_view line = kLinhasProdutos[i];
-    if (line.starts_with("  AND VIN.VEN_CONTROLE") || line.starts_with("  AND VIN.CAI_DATA")) {
-      continue;
-    }
-    if (line.starts_with("ORDER BY")) {
-      for (std::size_t v = 0; v < kVendasPorLote; ++v) {
-        const std::string n = std::to_string(v + 1);
-        query.AddLine(std::string(v == 0 ? "  AND (   " : "       OR ") +
-                      "(VIN.LOJ_CODIGO = :LOJ_CODIGO AND VIN.CAI_DATA = :DATA" + n +
-                      " AND VIN.VEN_CONTROLE = :CONTROLE" + n + ")" +
-                      (v + 1 == kVendasPorLote ? ")" : ""));
-      }
-      query.AddLine("ORDER BY VIN.CAI_DATA, VIN.VEN_CONTROLE, I.VIT_NUMLANCTO");
-      continue;
-    }
-    query.AddLine(line);
-  }
+  for (const char* line : kLinhasProdutosLote) query.AddLine(line);
   query.SetParamInteger("LOJ_CODIGO", kCodigoLoja);
 }
 
@@ -256,15 +293,16 @@ void PrepararConsProdLote(Consulta& query) {
 
 void AbrirConsProdLote(Consulta& query, const std::vector<VendaProcurada>& vendas) {
   MontarConsProdLote(query);
-  for (std::size_t i = 0; i < kVendasPorLote; ++i) {
-    if (i < vendas.size()) {
-      query.SetParamDate(Parametro("DATA", i), vendas[i].dia);
-      query.SetParamInteger(Parametro("CONTROLE", i), vendas[i].controle);
-    } else {
-      query.SetParamNull(Parametro("DATA", i));
-      query.SetParamNull(Parametro("CONTROLE", i));
-    }
+  std::string lista;
+  lista.reserve(vendas.size() * 21);
+  for (const VendaProcurada& venda : vendas) {
+    const base::DateTime::Parts dia = venda.dia.DatePart().Decode();
+    char registro[32];
+    std::snprintf(registro, sizeof registro, "%04d-%02d-%02d%011d", dia.year, dia.month, dia.day,
+                  static_cast<int>(venda.controle));
+    lista += registro;
   }
+  query.SetParamText("LISTA", lista);
   AbrirTudo(query);
 }
 

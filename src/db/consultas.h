@@ -2,7 +2,9 @@
 
 // The two queries of the reconciliation: sales with their fiscal record (one document, or a
 // period) and the item lines of one sale. A failure is written to the processing log and
-// swallowed; the query is then closed.
+// swallowed; the query is then closed. Only a failure after which the connection cannot go on
+// (FalhaFatal: connection lost, cancelled, time limit) is thrown instead, for the run to end;
+// it carries the SQL lines for the caller's log entry.
 
 #include <cstdint>
 #include <optional>
@@ -64,9 +66,10 @@ struct VendaProcurada {
   std::int32_t controle = 0;
 };
 
-// The item lines that are not cancelled of up to kVendasPorLote sales: GerarSQLConsProd's
-// columns preceded by the line's CAI_DATA and VEN_CONTROLE, in cash-register day, control
-// number and item order. Every row is fetched.
+// The item lines that are not cancelled of up to kVendasPorLote sales, each sale's lines found
+// as GerarSQLConsProd finds them: GerarSQLConsProd's columns (with their columns' types)
+// preceded by VENDA_CAI_DATA and VENDA_CONTROLE, sale after sale in the order given, each in
+// item order. Every row is fetched.
 void AbrirConsProdLote(Consulta& query, const std::vector<VendaProcurada>& vendas);
 // Prepares AbrirConsProdLote's statement without running it.
 void PrepararConsProdLote(Consulta& query);

@@ -12,6 +12,7 @@
 
 #include "base/errors.h"
 #include "base/text_encoding.h"
+#include "db/sinais.h"
 
 namespace ruz::db {
 namespace {
@@ -49,8 +50,39 @@ class Status {
         Master()->getUtilInterface()->formatStatus(text, sizeof text, &wrapper_);
     const std::intptr_t* errors = wrapper_.getErrors();
     const std::intptr_t code = errors[0] == isc_arg_gds ? errors[1] : 0;
+    const bool lost = ConnectionLost(errors);
     wrapper_.init();
-    throw DatabaseError(std::string(text, std::min<std::size_t>(length, sizeof text)), code);
+    std::string message(text, std::min<std::size_t>(length, sizeof text));
+    if (lost) throw ConexaoPerdida(message, code);
+    throw DatabaseError(message, code);
+  }
+
+  // Whether the status names a lost connection: a network error, a server or an attachment
+  // shut down.
+  static bool ConnectionLost(const std::intptr_t* errors) {
+    for (const std::intptr_t* at = errors; *at != isc_arg_end;) {
+      const std::intptr_t kind = *at++;
+      if (kind == isc_arg_cstring) {
+        at += 2;
+        continue;
+      }
+      const std::intptr_t value = *at++;
+      if (kind != isc_arg_gds) continue;
+      switch (value) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_conn_lost:
+        case isc_lost_db_connection:
+        case isc_att_shutdown:
+        case isc_shutdown:
+        case isc_net_server_shutdown:
+          return true;
+        default:
+          break;
+      }
+    }
+    return false;
   }
 
  private:
@@ -202,6 +234,10 @@ TranslatedSql TranslateNamedParameters(std::string_view sql) {
       const std::size_t end = close == std::string_view::npos ? sql.size() : close + 2;
       out.sql.append(sql.substr(i, end - i));
       i = end;
+    } else if (c == ':' && i + 2 < sql.size() && sql[i + 1] == ':' && IsNameStart(sql[i + 2])) {
+      out.sql += ':';  // "::NAME" is the PSQL variable :NAME of an EXECUTE BLOCK, no parameter
+      i += 2;
+      while (i < sql.size() && IsNameChar(sql[i])) out.sql += sql[i++];
     } else if (c == ':' && i + 1 < sql.size() && IsNameStart(sql[i + 1])) {
       std::size_t end = i + 1;
       while (end < sql.size() && IsNameChar(sql[end])) ++end;
@@ -815,15 +851,22 @@ Attachment::Attachment(fb::IAttachment* handle) : handle_(handle) {
   }
 }
 
-Attachment Attachment::Attach(const std::string& databaseName, const Credentials& credentials) {
+Attachment Attachment::Attach(const std::string& databaseName, const Credentials& credentials,
+                              int connectTimeoutSeconds) {
   ParameterBlock dpb(fb::IXpbBuilder::DPB);
   AddCredentials(dpb, credentials);
+  if (connectTimeoutSeconds > 0) dpb.Int(isc_dpb_connect_timeout, connectTimeoutSeconds);
   Status status;
   fb::IProvider* provider = Master()->getDispatcher();
   fb::IAttachment* handle =
       provider->attachDatabase(status.get(), databaseName.c_str(), dpb.Length(), dpb.Buffer());
   provider->release();
-  status.Check();
+  try {
+    status.Check();
+  } catch (const ConexaoPerdida& error) {
+    throw DatabaseError(error.what(), error.GdsCode());  // never connected: not a lost one
+  }
+  RetomarSinais();  // the client installs its signal handlers on its first attach
   return Attachment(handle);
 }
 
@@ -840,7 +883,12 @@ Attachment Attachment::Create(const std::string& databaseName, const Credentials
   fb::IAttachment* handle =
       provider->createDatabase(status.get(), databaseName.c_str(), dpb.Length(), dpb.Buffer());
   provider->release();
-  status.Check();
+  try {
+    status.Check();
+  } catch (const ConexaoPerdida& error) {
+    throw DatabaseError(error.what(), error.GdsCode());
+  }
+  RetomarSinais();
   return Attachment(handle);
 }
 
@@ -903,6 +951,12 @@ void Attachment::Detach() {
   handle_->detach(status.get());
   status.Check();
   handle_ = nullptr;
+}
+
+void Attachment::CancelOperation(bool abort) noexcept {
+  if (handle_ == nullptr) return;
+  Status status;
+  handle_->cancelOperation(status.get(), abort ? fb_cancel_abort : fb_cancel_raise);
 }
 
 void Attachment::Close() noexcept {

@@ -39,6 +39,38 @@ class DatabaseError : public std::runtime_error {
   std::intptr_t gdsCode_;
 };
 
+// A failure after which the connection cannot go on: the run ends at once instead of going on
+// row by row.
+class FalhaFatal : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+  // The SQL lines of the query that failed, for its log entry (Consulta sets them).
+  const std::vector<std::string>& Sql() const { return sql_; }
+  void DefinirSql(std::vector<std::string> sql) { sql_ = std::move(sql); }
+
+ private:
+  std::vector<std::string> sql_;
+};
+
+// The connection to the database was lost during an operation (network error, server shut
+// down, attachment shut down). An attach that fails is a plain DatabaseError.
+class ConexaoPerdida : public FalhaFatal {
+ public:
+  using FalhaFatal::FalhaFatal;
+};
+
+// The operation was cancelled because the user asked to stop (Conexao::SetVigilancia).
+class OperacaoCancelada : public FalhaFatal {
+ public:
+  using FalhaFatal::FalhaFatal;
+};
+
+// The server did not answer within the time limit (Conexao::SetVigilancia).
+class TempoEsgotado : public FalhaFatal {
+ public:
+  using FalhaFatal::FalhaFatal;
+};
+
 // The user name and password the client sends; never logged, never shown.
 struct Credentials {
   std::string user;
@@ -211,7 +243,10 @@ class Attachment {
  public:
   // Attaches to a database by the name the client understands: a local path (embedded engine),
   // "host:path" or "host/port:path" (a server). The SQL dialect is read from the database.
-  static Attachment Attach(const std::string& databaseName, const Credentials& credentials);
+  // `connectTimeoutSeconds` (when above 0) bounds the wait for a server to accept the
+  // connection. Fails with DatabaseError (never ConexaoPerdida).
+  static Attachment Attach(const std::string& databaseName, const Credentials& credentials,
+                           int connectTimeoutSeconds = 0);
   // Creates a new database (embedded engine, or a server when the name says so).
   static Attachment Create(const std::string& databaseName, const Credentials& credentials,
                            const CreateOptions& options);
@@ -228,6 +263,10 @@ class Attachment {
   void Detach();
   // Detaches without failing (releases the handle when the detach fails).
   void Close() noexcept;
+  // From any thread, while another one waits in a call on this attachment: asks the server to
+  // cancel the operation under way (the call fails), or with `abort`, closes the connection at
+  // once (for a server that does not answer). Never fails.
+  void CancelOperation(bool abort) noexcept;
 
  private:
   explicit Attachment(Firebird::IAttachment* handle);
@@ -236,7 +275,8 @@ class Attachment {
 };
 
 // "SELECT :A, ':B'" -> "SELECT ?, ':B'" with the names ["A"], upper case; literals, quoted
-// names and comments are left as they are.
+// names and comments are left as they are, and "::X" becomes ":X" (a PSQL variable inside an
+// EXECUTE BLOCK, not a parameter).
 struct TranslatedSql {
   std::string sql;
   std::vector<std::string> names;

@@ -265,6 +265,8 @@ std::size_t LerItensDoLote(db::Consulta& ibqVendas, db::Consulta& ibqProdutos,
   if (vendas.empty()) return venda;
   try {
     db::AbrirConsProdLote(ibqProdutos, vendas);
+  } catch (const db::FalhaFatal&) {
+    throw;
   } catch (const std::exception& erro) {
     falhas.Registrar(ibqProdutos.SqlLines(), erro.what());
     falhas.Gravar();
@@ -363,6 +365,8 @@ FimPassagem CompararXMLComBanco(TipoXML tipo, WorkingTable& cdsXML, WorkingTable
     std::vector<std::optional<std::size_t>> escolhidas(lote.procuras.size());
     try {
       db::AbrirConsLote(ibqVendas, ModeloFiscal(tipo), lote.chaves, lote.numeros, lote.series);
+    } catch (const db::FalhaFatal&) {
+      throw;
     } catch (const std::exception& erro) {
       falhas.Registrar(ibqVendas.SqlLines(), erro.what());
     }

@@ -36,7 +36,8 @@ enum class FimPassagem { Completa, Cancelada };
 // `tamanhoDaChave` is db::TamanhoDaChave's answer (none: every key is sent).
 //
 // A batch whose statement fails is registered in `falhas` (one entry for the statement, with its
-// SQL), and its rows get the XML side only; the pass goes on. Tests `cancelar` before each batch
+// SQL), and its rows get the XML side only; the pass goes on. A failure after which the
+// connection cannot go on (db::FalhaFatal) is thrown. Tests `cancelar` before each batch
 // (a batch whose answer has come is finished first); one AtualizarBarra per row and one at the
 // end.
 FimPassagem CompararXMLComBanco(TipoXML tipo, table::WorkingTable& cdsXML,

@@ -7,6 +7,8 @@
 #include "base/processing_log.h"
 #include "db/conexao.h"
 #include "db/consultas.h"
+#include "db/credentials.h"
+#include "db/mensagens.h"
 #include "engine/importacao.h"
 #include "engine/passagens_banco.h"
 
@@ -82,12 +84,50 @@ std::optional<ResultadoReconciliacao> AbrirBanco(db::Conexao& conexao, const std
     return std::nullopt;
   } catch (const std::exception& erro) {
     base::GravarLog("Erro => " + std::string(erro.what()) + " | Banco => " + banco);
+    const std::string explicacao = db::ExplicarErro(erro.what());
     return ResultadoReconciliacao{
         FimReconciliacao::Erro,
-        "Não foi possível abrir o banco de dados \"" + banco + "\".\n" + erro.what() +
+        "Não foi possível abrir o banco de dados \"" + banco + "\".\n" +
+            (explicacao.empty() ? std::string() : explicacao + "\n") + erro.what() +
             "\nVerifique o caminho do banco de dados e se o servidor Firebird está acessível."};
   }
 }
+
+// The comparison table as it was before the run (its rows and change log), to give it back
+// when the connection is lost; nothing is kept for a table without rows.
+class ResultadoAnterior {
+ public:
+  explicit ResultadoAnterior(const WorkingTable& tabela) : aberta_(tabela.IsOpen()) {
+    if (!aberta_) return;
+    const std::size_t campos = tabela.Fields().size();
+    versoes_.reserve(tabela.VersionCount());
+    for (std::size_t v = 0; v < tabela.VersionCount(); ++v) {
+      std::vector<table::Cell> celulas(campos);
+      for (std::size_t f = 0; f < campos; ++f) {
+        if (!tabela.Fields()[f].IsCalculated()) celulas[f] = tabela.VersionCell(v, f);
+      }
+      versoes_.emplace_back(tabela.VersionStatus(v), std::move(celulas));
+    }
+    registro_ = tabela.ChangeLog();
+  }
+
+  void Restaurar(WorkingTable& tabela) const {
+    tabela.Close();
+    if (!aberta_) return;
+    tabela.Create();
+    for (const auto& [situacao, celulas] : versoes_) tabela.RestoreVersion(situacao, celulas);
+    tabela.FinishRestore(registro_);
+  }
+
+ private:
+  bool aberta_;
+  std::vector<std::pair<std::uint8_t, std::vector<table::Cell>>> versoes_;
+  std::vector<table::ChangeLogEntry> registro_;
+};
+
+// The phases that read the database, in the words of the lost-connection message.
+constexpr const char* kFaseComparacao = "a comparação com o banco";
+constexpr const char* kFaseVarredura = "a verificação das vendas sem XML";
 
 ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTable& cdsXML,
                                 WorkingTable& cdsComparacao, ObservadorReconciliacao& observador,
@@ -101,6 +141,9 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
     ~Contagem() { comandos = conexao.ComandosExecutados(); }
   } contagem{conexao, comandos};
   conexao.SetBeforeConnect([&entrada] { return entrada.banco; });
+  const std::chrono::seconds limite =
+      entrada.tempoLimite.value_or(std::chrono::seconds(db::CarregarTempoLimite()));
+  conexao.SetVigilancia(&cancelar, limite);
   db::Consulta ibqVendas(conexao);
   db::Consulta ibqProdutos(conexao);
   ibqVendas.SetFormatSettings(entrada.formatos);
@@ -131,20 +174,39 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
   }
   cdsXML.SetIndexField("NUMERO");
   observador.ProcessarEventos();
-  if (cancelar.load()) return Cancelado();
-
-  cdsComparacao.SetFormatSettings(entrada.formatos);
   const std::optional<unsigned> tamanhoDaChave = preparo.TamanhoDaChave();
-  if (CompararXMLComBanco(entrada.tipo, cdsXML, cdsComparacao, ibqVendas, tamanhoDaChave, falhas,
-                          observador, cancelar) == FimPassagem::Cancelada) {
-    return Cancelado();
-  }
   if (cancelar.load()) return Cancelado();
 
-  if (VarrerVendasSemXML(entrada.tipo, entrada.dataInicial, entrada.dataFinal,
-                         entrada.incluirProdutos, cdsComparacao, ibqVendas, ibqProdutos, falhas,
-                         observador, cancelar) == FimPassagem::Cancelada) {
+  const ResultadoAnterior anterior(cdsComparacao);
+  const char* fase = kFaseComparacao;
+  try {
+    cdsComparacao.SetFormatSettings(entrada.formatos);
+    if (CompararXMLComBanco(entrada.tipo, cdsXML, cdsComparacao, ibqVendas, tamanhoDaChave,
+                            falhas, observador, cancelar) == FimPassagem::Cancelada) {
+      return Cancelado();
+    }
+    if (cancelar.load()) return Cancelado();
+
+    fase = kFaseVarredura;
+    if (VarrerVendasSemXML(entrada.tipo, entrada.dataInicial, entrada.dataFinal,
+                           entrada.incluirProdutos, cdsComparacao, ibqVendas, ibqProdutos, falhas,
+                           observador, cancelar) == FimPassagem::Cancelada) {
+      return Cancelado();
+    }
+  } catch (const db::OperacaoCancelada&) {
     return Cancelado();
+  } catch (const db::FalhaFatal& erro) {
+    base::GravarLog(db::TextoDaFalha(erro.Sql(), erro.what()));  // the run's one entry
+    anterior.Restaurar(cdsComparacao);
+    if (dynamic_cast<const db::TempoEsgotado*>(&erro) != nullptr) {
+      return {FimReconciliacao::Erro,
+              std::string(erro.what()) + " Nenhum resultado foi gravado.",
+              CausaDoErro::TempoEsgotado};
+    }
+    return {FimReconciliacao::Erro,
+            "A conexão com o banco de dados \"" + entrada.banco + "\" foi perdida durante " + fase +
+                "; nenhum resultado foi gravado.",
+            CausaDoErro::ConexaoPerdida};
   }
   observador.ProcessarEventos();
   return {FimReconciliacao::Finalizado, {}};
@@ -154,6 +216,17 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
 
 int ModeloFiscal(TipoXML tipo) {
   return tipo == TipoXML::SAT ? 59 : 65;
+}
+
+std::string MensagemConsultasComFalha(int quantidade) {
+  return quantidade == 1
+             ? "Atenção: 1 consulta ao banco de dados falhou durante o processamento; o resultado "
+               "pode estar incompleto. Veja o LOG do processamento: " +
+                   base::CaminhoDoLog().string()
+             : "Atenção: " + std::to_string(quantidade) +
+                   " consultas ao banco de dados falharam durante o processamento; o resultado "
+                   "pode estar incompleto. Veja o LOG do processamento: " +
+                   base::CaminhoDoLog().string();
 }
 
 ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada,

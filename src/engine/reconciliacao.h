@@ -7,6 +7,8 @@
 // in the command-line program and in the tests.
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -53,6 +55,9 @@ struct EntradaReconciliacao {
   ModoLeitura modo = ModoLeitura::Classica;
   // The user's regional settings, for the text conversions of the working tables.
   base::FormatSettings formatos;
+  // How long a statement may go without an answer before the run ends with an error; none:
+  // the setting db::CarregarTempoLimite reads (120 s by default).
+  std::optional<std::chrono::seconds> tempoLimite;
 };
 
 // What the progress overlay shows. Called on the thread that runs the reconciliation; a window
@@ -81,6 +86,10 @@ inline constexpr const char* kMsgVerificandoBanco =
 // The message the window shows when the run has finished, before its own clean-up.
 inline constexpr const char* kMsgFinalizado = "Finalizado!";
 
+// The warning that follows "Finalizado!" when database queries failed during the run: how many,
+// and the processing log's full path.
+std::string MensagemConsultasComFalha(int quantidade);
+
 enum class FimReconciliacao {
   Finalizado,      // the sweep passed its last sale: the window shows "Finalizado!"
   Cancelado,       // the cancel flag was seen at a test point: no message
@@ -88,10 +97,18 @@ enum class FimReconciliacao {
   Erro,            // any other error (database, table): the message box shows `mensagem`
 };
 
+// Why a run with Erro ended, when the database is the cause.
+enum class CausaDoErro {
+  Outra,
+  ConexaoPerdida,  // the connection was lost during the matching pass or the sweep
+  TempoEsgotado,   // a statement had no answer within the time limit
+};
+
 struct ResultadoReconciliacao {
   FimReconciliacao fim = FimReconciliacao::Finalizado;
   // The text to show for ErroImportacao and Erro; empty otherwise.
   std::string mensagem;
+  CausaDoErro causa = CausaDoErro::Outra;
   // The database queries that failed during the run, each written to the processing log; a
   // run that finished with failures is not a clean success.
   int consultasComFalha = 0;
@@ -120,6 +137,13 @@ struct ResultadoReconciliacao {
 // Cancelado during the matching pass - the comparison rows of the batches finished so far; the
 // XML rows not yet matched stay in the XML table. Cancelado during the sweep - the matched rows and the
 // database-only rows made so far. Erro - whatever the phase had made when it failed.
+//
+// When the connection is lost during the matching pass or the sweep (network error, server
+// shut down), or a statement has no answer within the time limit, the run ends at once with
+// Erro, one log entry and one message naming the database, and the comparison table is given
+// back as it was before the run (the previous result), as for a database that cannot be opened.
+// While a statement waits on the database, setting `cancelar` cancels it (within a second);
+// queries that fail otherwise keep their row-by-row behaviour and are counted in the result.
 //
 // Whatever the ending, the run resumes the display updates of the XML table and closes its
 // queries and its database connection before it returns. It never throws.

@@ -22,6 +22,7 @@
 #include "demo/xml_fiscal.h"
 #include "regional/formatos_regionais.h"
 #include "results/exportacao_csv.h"
+#include "support/servidor_de_teste.h"
 #include "support/test_database.h"
 #include "table/tabelas.h"
 
@@ -125,8 +126,9 @@ TEST(LinhaDeComando, UsoErrado) {
 // ---- The program --------------------------------------------------------------------------
 
 struct Execucao {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when it ended by a signal
   std::string erros;
+  int sinal = 0;  // the signal that ended it
 };
 
 std::string Ler(const fs::path& arquivo) {
@@ -193,7 +195,8 @@ class Programa : public ::testing::Test {
     if (enquanto) enquanto(filho);
     int status = 0;
     waitpid(filho, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Ler(erros)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Ler(erros),
+            WIFSIGNALED(status) ? WTERMSIG(status) : 0};
   }
 
   fs::path Saida(const std::string& nome) const { return saida_ / nome; }
@@ -387,6 +390,143 @@ TEST_F(Programa, CtrlCCancelaSemGravarNada) {
   EXPECT_EQ(execucao.status, 1) << execucao.erros;
   EXPECT_NE(execucao.erros.find("cancelado"), std::string::npos) << execucao.erros;
   EXPECT_FALSE(fs::exists(csv));
+}
+
+
+// SIGTERM and SIGHUP while a file is being read cancel like Ctrl-C: status 1, nothing written.
+TEST_F(Programa, SigtermESighupCancelamNaImportacao) {
+  for (const int sinal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sinal));
+    const fs::path pasta = Saida("xml-" + std::to_string(sinal));
+    fs::create_directories(pasta);
+    demo::Emitente emitente;
+    emitente.cnpj = "20480551000196";
+    const demo::DocumentoDemo recibo = loja_->documentosSAT.front();
+    const fs::path fila = pasta / "a.xml";
+    ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+    std::vector<std::string> argumentos = Processar("sat");
+    argumentos[3] = pasta.string();
+    const std::string csv = Saida("r.csv").string();
+    argumentos.insert(argumentos.end(), {"--csv", csv});
+    const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
+      const int escrita = ::open(fila.c_str(), O_WRONLY);
+      ASSERT_GE(escrita, 0);
+      ::kill(filho, sinal);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::string xml = demo::XmlCFeSAT(emitente, recibo);
+      EXPECT_EQ(::write(escrita, xml.data(), xml.size()), static_cast<ssize_t>(xml.size()));
+      ::close(escrita);
+    });
+    EXPECT_EQ(execucao.status, 1) << execucao.erros;
+    EXPECT_NE(execucao.erros.find("cancelado"), std::string::npos) << execucao.erros;
+    EXPECT_FALSE(fs::exists(csv));
+  }
+}
+
+// A second signal ends the program at once, by that signal, while the first waits its turn.
+TEST_F(Programa, SegundoSinalEncerraNaHora) {
+  const fs::path pasta = Saida("xml");
+  fs::create_directories(pasta);
+  const fs::path fila = pasta / "a.xml";
+  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+  std::vector<std::string> argumentos = Processar("sat");
+  argumentos[3] = pasta.string();
+  const std::string csv = Saida("r.csv").string();
+  argumentos.insert(argumentos.end(), {"--csv", csv});
+  int escrita = -1;
+  const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
+    escrita = ::open(fila.c_str(), O_WRONLY);  // the program now waits for the file's content
+    ASSERT_GE(escrita, 0);
+    ::kill(filho, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(filho, SIGTERM);
+  });
+  if (escrita >= 0) ::close(escrita);
+  EXPECT_EQ(execucao.sinal, SIGTERM) << execucao.status << " " << execucao.erros;
+  EXPECT_FALSE(fs::exists(csv));
+}
+
+// Signals while a statement waits on the server, in the matching pass and in the sweep: the
+// server is reached through a relay that stops passing anything once the client sends the
+// chosen text, so the program is caught inside that statement. The signal cancels it within a
+// second: status 1, "cancelado", nothing written, and the client library shut nothing down.
+class ProgramaComServidor : public Programa {
+ protected:
+  void SetUp() override {
+    Programa::SetUp();
+    servidor_ = std::make_unique<db::testing::ServidorDeTeste>(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name(), true);
+    if (!servidor_->Disponivel()) GTEST_SKIP() << "the Firebird server is not installed";
+    // The demo store's database is used through the server from now on.
+    banco_ = Saida("loja.fdb");
+    fs::copy_file(arquivos_->banco, banco_);
+    ::setenv("RUZIREDAZO_DB_USER", servidor_->Credenciais().user.c_str(), 1);
+    ::setenv("RUZIREDAZO_DB_PASSWORD", servidor_->Credenciais().password.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("RUZIREDAZO_DB_USER");
+    ::unsetenv("RUZIREDAZO_DB_PASSWORD");
+    servidor_.reset();
+  }
+
+  // Runs through a relay that holds at `marca`; `sinal` is sent once it holds.
+  void CancelarAoSegurar(const std::string& marca, int sinal) {
+    db::testing::Retransmissor retransmissor(servidor_->Porta());
+    retransmissor.SegurarAoVer(marca);
+    std::vector<std::string> argumentos = Processar();
+    argumentos[1] = servidor_->Nome(banco_, retransmissor.Porta());
+    const std::string csv = Saida("r.csv").string();
+    argumentos.insert(argumentos.end(), {"--itens", "--csv", csv, "--tempo-limite", "60"});
+    std::chrono::steady_clock::time_point enviado;
+    const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
+      for (int i = 0; i < 600 && !retransmissor.Segurando(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ASSERT_TRUE(retransmissor.Segurando()) << "the program never sent " << marca;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // it waits on the server
+      enviado = std::chrono::steady_clock::now();
+      ::kill(filho, sinal);
+    });
+    const double segundos =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - enviado).count();
+    EXPECT_EQ(execucao.status, 1) << execucao.erros;
+    EXPECT_NE(execucao.erros.find("cancelado"), std::string::npos) << execucao.erros;
+    EXPECT_LT(segundos, 1.5);
+    EXPECT_FALSE(fs::exists(csv));
+  }
+
+  std::unique_ptr<db::testing::ServidorDeTeste> servidor_;
+  fs::path banco_;
+};
+
+TEST_F(ProgramaComServidor, SigtermNaComparacaoCancelaOComandoParado) {
+  // The first batch of look-ups carries the key of the lowest-numbered document.
+  const demo::DocumentoDemo* primeiro = nullptr;
+  for (const auto& documento : loja_->documentosNFCe) {
+    if (documento.xmlNaPasta && (!primeiro || documento.numero < primeiro->numero)) {
+      primeiro = &documento;
+    }
+  }
+  ASSERT_NE(primeiro, nullptr);
+  CancelarAoSegurar(primeiro->chave, SIGTERM);
+}
+
+TEST_F(ProgramaComServidor, SigintNaVarreduraCancelaOComandoParado) {
+  // The sweep's period query.
+  CancelarAoSegurar("COALESCE(COALESCE(N.VNE_DATAEMISSAO", SIGINT);
+}
+
+TEST_F(ProgramaComServidor, SighupNaVarreduraCancelaOComandoParado) {
+  CancelarAoSegurar("COALESCE(COALESCE(N.VNE_DATAEMISSAO", SIGHUP);
+}
+
+// Without a signal the same run through the server finishes.
+TEST_F(ProgramaComServidor, TerminaPeloServidor) {
+  std::vector<std::string> argumentos = Processar();
+  argumentos[1] = servidor_->Nome(banco_);
+  const Execucao execucao = Executar(Com(argumentos, {"--itens", "--csv", Saida("r.csv").string()}));
+  EXPECT_EQ(execucao.status, 0) << execucao.erros;
+  EXPECT_EQ(execucao.erros, "Finalizado!\n");
 }
 
 }  // namespace

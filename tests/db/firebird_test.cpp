@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 #include <map>
 
 #include "base/errors.h"
 #include "db/credentials.h"
+#include "db/sinais.h"
 #include "support/test_database.h"
 
 namespace ruz::db {
@@ -26,6 +31,7 @@ TEST(TranslateNamedParameters, ReplacesNamesOutsideLiteralsQuotedNamesAndComment
       {"X = 1 -- :C\nAND Y = :D", "X = 1 -- :C\nAND Y = ?", {"D"}},
       {"X /* :E */ = :F", "X /* :E */ = ?", {"F"}},
       {"X = :1 OR Y = 'open :G", "X = :1 OR Y = 'open :G", {}},
+      {"WHERE A = ::V AND B = :P", "WHERE A = :V AND B = ?", {"P"}},
   };
   for (const Case& c : cases) {
     const TranslatedSql result = TranslateNamedParameters(c.sql);
@@ -129,6 +135,37 @@ TEST_P(StatementTest, ParametersConvertToTheColumnsTypesAndBack) {
   EXPECT_TRUE(columns.IsNull(row.data(), 3));
   EXPECT_THROW(columns.AsInteger(row.data(), 1), base::ConversionError);  // a date
   EXPECT_FALSE(cursor.Fetch(row.data()));
+}
+
+
+std::atomic<int> gSinaisRecebidos{0};
+extern "C" void ContarSinal(int) {
+  gSinaisRecebidos.fetch_add(1);
+}
+
+// The client library installs its own SIGINT and SIGTERM handlers on its first attach, which
+// shut every attachment down; the program's handler must get SIGINT, SIGTERM and SIGHUP instead,
+// and the attachment must go on working.
+TEST(Sinais, SaoDoProgramaDepoisDeConectarEAConexaoContinua) {
+  testing::TestDatabase database(3, "sinais");
+  database.Finish();
+  TomarSinais(ContarSinal);
+  Attachment attachment = Attachment::Attach(database.ConnectionName(), testing::TestCredentials());
+  for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) std::raise(sinal);
+  // The client library shuts down on a thread of its own: give it the time to.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(gSinaisRecebidos.load(), 3);
+  Transaction t = attachment.StartTransaction(TransactionOptions::ReadOnlyReadCommitted());
+  Statement select = attachment.Prepare(t, "SELECT COUNT(*) FROM RDB$DATABASE");
+  std::vector<unsigned char> row(select.Columns().MessageLength());
+  Cursor cursor = select.Open(t);
+  ASSERT_TRUE(cursor.Fetch(row.data()));
+  EXPECT_EQ(select.Columns().AsInteger(row.data(), 0), 1);
+  cursor.Close();
+  t.Commit();
+  attachment.Detach();
+  TomarSinais(nullptr);
+  for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) std::signal(sinal, SIG_DFL);
 }
 
 }  // namespace
