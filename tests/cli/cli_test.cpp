@@ -529,5 +529,61 @@ TEST_F(ProgramaComServidor, TerminaPeloServidor) {
   EXPECT_EQ(execucao.erros, "Finalizado!\n");
 }
 
+
+// Queries that fail while the run goes on make it "terminado com falhas": the files are written,
+// the warning gives the count and the log's path, and the status is 4. Here the key becomes a
+// column computed with a division by zero for one sale outside the period, so the look-ups of
+// the matching pass fail and the period query does not.
+TEST_F(Programa, ConsultasQueFalhamTerminamComStatus4) {
+  const fs::path banco = Saida("loja.fdb");
+  fs::copy_file(arquivos_->banco, banco);
+  {
+    db::Attachment anexo = db::Attachment::Attach(banco.string(), db::testing::TestCredentials());
+    const auto executar = [&anexo](const char* sql) {
+      db::Transaction t = anexo.StartTransaction(db::TransactionOptions::ReadWrite());
+      anexo.Execute(t, sql);
+      t.Commit();
+    };
+    executar("ALTER TABLE VENDANFE ADD CHAVE_GUARDADA VARCHAR(44)");
+    executar("UPDATE VENDANFE SET CHAVE_GUARDADA = VNE_CHAVENFE");
+    executar("DROP INDEX IX_VNE_CHAVENFE");
+    executar("ALTER TABLE VENDANFE DROP VNE_CHAVENFE");
+    executar(
+        "ALTER TABLE VENDANFE ADD VNE_CHAVENFE COMPUTED BY "
+        "(IIF(VNE_NUMERO = -1, CAST(1 / 0 AS VARCHAR(44)), CHAVE_GUARDADA))");
+    executar(
+        "UPDATE VENDANFE SET VNE_NUMERO = -1, VNE_DATAEMISSAO = '2020-01-01' "
+        "WHERE VNE_MODELODOC = 65 AND VEN_CONTROLE = "
+        "(SELECT MIN(VEN_CONTROLE) FROM VENDANFE WHERE VNE_MODELODOC = 65)");
+    anexo.Detach();
+  }
+  std::vector<std::string> argumentos = Processar();
+  argumentos[1] = banco.string();
+  const std::string csv = Saida("r.csv").string();
+  const Execucao execucao = Executar(Com(argumentos, {"--csv", csv}));
+  EXPECT_EQ(execucao.status, 4) << execucao.erros;
+  EXPECT_TRUE(execucao.erros.starts_with("Finalizado!\nAtenção: "));
+  EXPECT_TRUE(std::regex_search(
+      execucao.erros,
+      std::regex("\\d+ consultas? ao banco de dados falh(ou|aram) durante o processamento")))
+      << execucao.erros;
+  EXPECT_NE(execucao.erros.find(base::kNomeArquivoLog), std::string::npos) << execucao.erros;
+  EXPECT_NE(execucao.erros.find("terminado com falhas"), std::string::npos);
+  EXPECT_TRUE(fs::exists(csv));
+}
+
+TEST(LinhaDeComando, TempoLimite) {
+  const LinhaDeComando linha = LerLinhaDeComando(Com(kProcessamento, {"--tempo-limite", "15"}));
+  ASSERT_TRUE(std::holds_alternative<Opcoes>(linha));
+  EXPECT_EQ(std::get<Opcoes>(linha).tempoLimite, 15);
+  EXPECT_FALSE(std::get<Opcoes>(LerLinhaDeComando(kProcessamento)).tempoLimite);
+  for (const char* ruim : {"0", "-3", "dez", "1.5"}) {
+    const LinhaDeComando errada = LerLinhaDeComando(Com(kProcessamento, {"--tempo-limite", ruim}));
+    ASSERT_TRUE(std::holds_alternative<ErroDeUso>(errada)) << ruim;
+    EXPECT_NE(std::get<ErroDeUso>(errada).mensagem.find("--tempo-limite"), std::string::npos);
+  }
+  EXPECT_NE(std::string(kAjuda).find("4 quando terminou com falhas"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ruz::cli

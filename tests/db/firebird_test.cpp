@@ -12,6 +12,7 @@
 
 #include "base/errors.h"
 #include "db/credentials.h"
+#include "db/mensagens.h"
 #include "db/sinais.h"
 #include "support/test_database.h"
 
@@ -166,6 +167,56 @@ TEST(Sinais, SaoDoProgramaDepoisDeConectarEAConexaoContinua) {
   attachment.Detach();
   TomarSinais(nullptr);
   for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) std::signal(sinal, SIG_DFL);
+}
+
+
+TEST(CarregarTempoLimite, AmbienteDepoisArquivoDepoisPadrao) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("ruz-timeout-" + std::to_string(::getpid()) + ".conf");
+  std::ofstream(file) << "db_user=X\ndb_timeout = 30\n";
+  const auto ambiente = [](std::optional<std::string> valor) {
+    return [valor](const char* nome) -> std::optional<std::string> {
+      if (std::string(nome) == "RUZIREDAZO_DB_TIMEOUT") return valor;
+      return std::nullopt;
+    };
+  };
+  EXPECT_EQ(CarregarTempoLimite(ambiente(std::nullopt), ""), 120);
+  EXPECT_EQ(CarregarTempoLimite(ambiente(std::nullopt), file), 30);
+  EXPECT_EQ(CarregarTempoLimite(ambiente("7"), file), 7);
+  EXPECT_EQ(CarregarTempoLimite(ambiente("sete"), file), 30) << "not a number: ignored";
+  EXPECT_EQ(CarregarTempoLimite(ambiente("0"), ""), 120);
+  std::filesystem::remove(file);
+}
+
+TEST(ExplicarErro, ErrosComunsTemUmaExplicacaoEmPortugues) {
+  struct Caso {
+    const char* texto;
+    const char* trecho;
+  } casos[] = {
+      {"I/O error during \"open O_CREAT\" operation for file \"/x.fdb\"\n-Error while trying to "
+       "open file\n-no permission for read-write access",
+       "protegido contra gravação"},
+      {"I/O error during \"lock\" operation for file \"/x.fdb\"\n-Database already opened with "
+       "engine instance, incompatible with current",
+       "em uso por outro programa"},
+      {"Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-VENDAITEMNFE\n-At line 1",
+       "não tem a tabela VENDAITEMNFE"},
+      {"Dynamic SQL Error\n-SQL error code = -206\n-Column unknown\n-NOPE\n-At line 1, column 8",
+       "não tem a coluna NOPE"},
+      {"Your user name and password are not defined. Ask your database administrator to set up "
+       "a Firebird login.",
+       "recusou o usuário e a senha"},
+      {"Unable to complete network request to host \"10.0.0.9\".\n-Failed to establish a "
+       "connection.",
+       "não pôde ser alcançado"},
+      {"I/O error during \"read\" operation for file \"/x.fdb\"\n-File size is less than "
+       "expected",
+       "não é um banco de dados Firebird"},
+  };
+  for (const Caso& caso : casos) {
+    EXPECT_NE(ExplicarErro(caso.texto).find(caso.trecho), std::string::npos) << caso.texto;
+  }
+  EXPECT_EQ(ExplicarErro("arithmetic exception, numeric overflow"), "");
 }
 
 }  // namespace

@@ -263,5 +263,44 @@ TEST_P(Lotes, ATabelaDeComparacaoEhAMesmaDaConsultaPorLinha) {
 
 INSTANTIATE_TEST_SUITE_P(Dialetos, Lotes, ::testing::Values(1, 3));
 
+// A key longer than the key column equals no sale, without a failing query: the document is
+// still found by its number, and the run has no failure to report.
+TEST_P(Lotes, ChaveMaiorQueAColunaNaoCasaENaoFalha) {
+  db::testing::TestDatabase banco(GetParam(), "chave-longa");
+  banco.AddStore(1, 1);
+  const std::string chave = "35240320480551000196650010000000101000000105";
+  banco.AddSale({.caixa = kInicio, .controle = 1, .total = Currency::FromUnits(10000),
+                 .numero = 10, .chave = chave, .emissao = kInicio});
+  banco.Finish();
+  std::vector<DocumentoGerado> documentos(2);
+  documentos[0].chave = chave + "CFe123";  // 50 characters, the sale's key first
+  documentos[0].numero = 10;
+  documentos[1].chave = std::string(50, '7');
+  documentos[1].numero = 11;
+
+  db::Conexao conexao(db::testing::TestCredentials());
+  conexao.SetBeforeConnect([&] { return banco.ConnectionName(); });
+  db::Consulta vendas(conexao);
+  db::Consulta produtos(conexao);
+  auto cdsXML = table::NovaTabelaXML();
+  auto cdsComparacao = table::NovaTabelaComparacao();
+  PreencherXML(*cdsXML, documentos, false, false);
+  ObservadorDeTeste observador;
+  std::atomic<bool> cancelar{false};
+  db::RegistroDeFalhas falhas;
+  const auto tamanho = db::TamanhoDaChave(vendas, 65);
+  EXPECT_EQ(tamanho, 44u);
+  ASSERT_EQ(CompararXMLComBanco(TipoXML::NFCe, *cdsXML, *cdsComparacao, vendas, tamanho, falhas,
+                                observador, cancelar),
+            FimPassagem::Completa);
+  EXPECT_EQ(falhas.Quantidade(), 0);
+  const auto linhas = Linhas(*cdsComparacao);
+  ASSERT_EQ(linhas.size(), 2u);
+  EXPECT_EQ(linhas[0][table::CamposComparacao::ExistemAmbos], "X") << "found by its number";
+  EXPECT_EQ(linhas[0][table::CamposComparacao::NumeroNotaBanco], "10");
+  EXPECT_EQ(linhas[1][table::CamposComparacao::ExistemAmbos], "");
+  EXPECT_FALSE(fs::exists(pasta_ / "log" / base::kNomeArquivoLog));
+}
+
 }  // namespace
 }  // namespace ruz::engine
