@@ -425,10 +425,14 @@ bool Campo::IsNull() const {
   return row == nullptr || consulta_->columns_->IsNull(row, index_);
 }
 
-std::string Campo::AsString() const {
+Valor Campo::Value() const {
   const unsigned char* row = consulta_->CurrentRow();
-  return row == nullptr ? std::string()
-                        : consulta_->columns_->AsString(row, index_, consulta_->formats_);
+  return row == nullptr ? Valor() : consulta_->columns_->Value(row, index_);
+}
+
+std::string Campo::AsText() const {
+  const unsigned char* row = consulta_->CurrentRow();
+  return row == nullptr ? std::string() : consulta_->columns_->AsText(row, index_);
 }
 
 std::int64_t Campo::AsInteger() const {

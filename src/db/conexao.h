@@ -19,7 +19,6 @@
 
 #include "base/currency.h"
 #include "base/date_time.h"
-#include "base/format_settings.h"
 #include "db/firebird.h"
 
 namespace ruz::db {
@@ -103,13 +102,15 @@ class Conexao {
   std::unique_ptr<Vigia> vigia_;
 };
 
-// One column of a query's current row, read with the working tables' conversions. Reading a
-// column of an open query with no rows gives null (empty text, 0).
+// One column of a query's current row, read as a typed value (ResultColumns). Reading a column
+// of an open query with no rows gives null (empty text, 0).
 class Campo {
  public:
   const std::string& Name() const;
   bool IsNull() const;
-  std::string AsString() const;
+  Valor Value() const;
+  // A text column's text (empty for null); any other column fails with base::ConversionError.
+  std::string AsText() const;
   std::int64_t AsInteger() const;
   base::Currency AsCurrency() const;
   base::DateTime AsDateTime() const;
@@ -174,9 +175,6 @@ class Consulta {
   // query has no such column (a closed query has none).
   Campo FieldByName(std::string_view name) const;
 
-  // The regional formats of AsString (decimal separator, short date, long time).
-  void SetFormatSettings(const base::FormatSettings& formats) { formats_ = formats; }
-
  private:
   friend class Campo;
   friend class Conexao;
@@ -199,7 +197,6 @@ class Consulta {
   std::vector<std::string> lines_;
   std::vector<std::pair<std::string, ParamValue>> params_;
   std::unordered_map<std::string, std::size_t> paramIndex_;  // name -> position in params_
-  base::FormatSettings formats_ = base::FormatSettings::BrazilianPortuguese();
 
   Statement* statement_ = nullptr;
   std::optional<Cursor> cursor_;

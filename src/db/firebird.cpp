@@ -333,39 +333,34 @@ std::string_view RawText(const ResultColumns::Column& c, const unsigned char* at
 
 }  // namespace
 
-std::string ResultColumns::AsString(const unsigned char* row, std::size_t index,
-                                    const base::FormatSettings& formats) const {
+Valor ResultColumns::Value(const unsigned char* row, std::size_t index) const {
   if (IsNull(row, index)) return {};
   const Column& c = columns_[index];
-  const unsigned char* at = row + c.offset;
   switch (KindOf(c.type)) {
     case Kind::kText:
-      return base::Win1252ToUtf8(RawText(c, at));
+      return AsText(row, index);
     case Kind::kExact:
-      if (c.scale == 0) return std::to_string(RawExact(c, at));
-      return base::FormatGeneral(static_cast<double>(RawExact(c, at)) * PowerOfTen(c.scale),
-                                 formats.decimalSeparator);
+      if (c.scale == 0) return RawExact(c, row + c.offset);
+      return AsCurrency(row, index);
     case Kind::kFloat:
-      return base::FormatGeneral(FloatValue(c, at), formats.decimalSeparator);
+      return AsCurrency(row, index);
     case Kind::kBoolean:
-      return at[0] != 0 ? "True" : "False";
+      return AsInteger(row, index);
     case Kind::kDate:
-      return base::FormatShortDate(AsDateTime(row, index), formats);
     case Kind::kTime:
-      return base::FormatLongTime(AsDateTime(row, index), formats);
-    case Kind::kTimestamp: {
-      const base::DateTime value = AsDateTime(row, index);
-      std::string text = base::FormatShortDate(value, formats);
-      if (Load<ISC_TIME>(at + sizeof(ISC_DATE)) != 0) {
-        text += ' ';
-        text += base::FormatLongTime(value, formats);
-      }
-      return text;
-    }
+    case Kind::kTimestamp:
+      return AsDateTime(row, index);
     case Kind::kOther:
       break;
   }
-  Unconvertible(c, "texto");
+  Unconvertible(c, "valor");
+}
+
+std::string ResultColumns::AsText(const unsigned char* row, std::size_t index) const {
+  if (IsNull(row, index)) return {};
+  const Column& c = columns_[index];
+  if (KindOf(c.type) != Kind::kText) Unconvertible(c, "texto");
+  return base::Win1252ToUtf8(RawText(c, row + c.offset));
 }
 
 std::int64_t ResultColumns::AsInteger(const unsigned char* row, std::size_t index) const {

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "base/currency.h"
 #include "base/date_time.h"
-#include "base/format_settings.h"
 
 namespace Firebird {
 class IAttachment;
@@ -121,6 +121,11 @@ class Transaction {
   Firebird::ITransaction* handle_ = nullptr;
 };
 
+// A column's value as its type gives it: null; text (UTF-8); an integer (exact numbers without
+// decimals, booleans as 0 or 1); a currency amount (exact numbers with decimals, floating-point
+// numbers); a date-time (dates, times and timestamps, as a day count).
+using Valor = std::variant<std::monostate, std::string, std::int64_t, base::Currency, base::DateTime>;
+
 // The column list of a result; reads the values of one row held in the client's message form.
 class ResultColumns {
  public:
@@ -143,13 +148,14 @@ class ResultColumns {
   // The first column of that name, regardless of letter case.
   std::optional<std::size_t> Find(std::string_view name) const;
 
-  // The conversions of the working tables: a null column reads as empty text or 0; text as
-  // UTF-8 (fixed-length text without its trailing blanks); numbers in general format with the
-  // regional decimal separator; dates in the short date format, a time of day added when there
-  // is one. A value that cannot be converted fails with base::ConversionError.
+  // Typed values only; showing or storing them as text is the caller's business. A null column
+  // reads as empty text, 0 or day 0; text as UTF-8 (fixed-length text without its trailing
+  // blanks). A value that cannot be read as asked fails with base::ConversionError.
   bool IsNull(const unsigned char* row, std::size_t index) const;
-  std::string AsString(const unsigned char* row, std::size_t index,
-                       const base::FormatSettings& formats) const;
+  // The column's value as its type gives it (see Valor).
+  Valor Value(const unsigned char* row, std::size_t index) const;
+  // A text column's text; any other column fails.
+  std::string AsText(const unsigned char* row, std::size_t index) const;
   std::int64_t AsInteger(const unsigned char* row, std::size_t index) const;
   base::Currency AsCurrency(const unsigned char* row, std::size_t index) const;
   base::DateTime AsDateTime(const unsigned char* row, std::size_t index) const;

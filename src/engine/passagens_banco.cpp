@@ -37,7 +37,7 @@ void CopiarDia(const db::Campo& origem, Field destino) {
 // ValorBancoInut for a voided number), the cash-register day, the send day, the number, the
 // original note and the situation.
 void CopiarLadoDoBanco(const db::Consulta& venda, WorkingTable& cdsComparacao) {
-  const std::string situacao = venda.FieldByName("SITUACAO").AsString();
+  const std::string situacao = venda.FieldByName("SITUACAO").AsText();
   const base::Currency total = venda.FieldByName("VEN_VLRTOTAL").AsCurrency();
   cdsComparacao
       .FieldAt(situacao == kSituacaoInutilizada ? CamposComparacao::ValorBancoInut
@@ -150,7 +150,7 @@ std::vector<std::optional<std::size_t>> Escolher(TipoXML tipo, const Lote& lote,
                      ibqVendas.FieldByName("CAI_DATA").AsDateTime().Days(),
                      ibqVendas.FieldByName("VEN_CONTROLE").AsInteger()};
     if (!serie.IsNull()) seriesDasVendas[linha] = serie.AsInteger();
-    if (!chave.IsNull()) porChave[ChaveComparavel(chave.AsString())].push_back(linha);
+    if (!chave.IsNull()) porChave[ChaveComparavel(chave.AsText())].push_back(linha);
     if (!numero.IsNull()) porNumero[numero.AsInteger()].push_back(linha);
   }
 
@@ -215,7 +215,7 @@ void CompararLinha(TipoXML tipo, WorkingTable& cdsXML, WorkingTable& cdsComparac
     if (ibqVendas.FieldByName("VEN_VLRTOTAL").AsCurrency() == xml(CamposXML::Valor).AsMoney()) {
       comparacao(CamposComparacao::ValoresIguais).SetText("X");
     }
-    if (ibqVendas.FieldByName("VNE_CHAVENFE").AsString().empty()) {
+    if (ibqVendas.FieldByName("VNE_CHAVENFE").AsText().empty()) {
       comparacao(CamposComparacao::SemChaveBanco).SetText("X");
     }
   }
@@ -224,12 +224,23 @@ void CompararLinha(TipoXML tipo, WorkingTable& cdsXML, WorkingTable& cdsComparac
 
 // ---- The sweep ---------------------------------------------------------------------------
 
+// A whole-number column as the text the comparison table converts again: its digits, the text
+// of a text column, empty for null. (The database layer gives typed values; the stored results
+// depend on going through the table's text conversion here: empty text is null.)
+std::string TextoDoNumero(const db::Campo& campo) {
+  const db::Valor valor = campo.Value();
+  if (const auto* texto = std::get_if<std::string>(&valor)) return *texto;
+  if (const auto* inteiro = std::get_if<std::int64_t>(&valor)) return std::to_string(*inteiro);
+  if (std::holds_alternative<std::monostate>(valor)) return {};
+  return std::to_string(campo.AsInteger());
+}
+
 // Whether a comparison row already accounts for the current sale: by its key, else by its
 // number as the sale-side number of a row.
 bool VendaJaPresente(const db::Consulta& ibqVendas, WorkingTable& cdsComparacao) {
-  const std::string chave = ibqVendas.FieldByName("VNE_CHAVENFE").AsString();
+  const std::string chave = ibqVendas.FieldByName("VNE_CHAVENFE").AsText();
   if (!chave.empty() && cdsComparacao.Locate("Chave", Cell(chave))) return true;
-  const std::string numero = ibqVendas.FieldByName("VNE_NUMERO").AsString();
+  const std::string numero = TextoDoNumero(ibqVendas.FieldByName("VNE_NUMERO"));
   return !numero.empty() && cdsComparacao.LocateText("NumeroNotaBanco", numero);
 }
 
@@ -295,7 +306,7 @@ void CopiarItem(const db::Consulta& ibqVendas, const db::Consulta* ibqProdutos,
     return ibqProdutos != nullptr ? ibqProdutos->FieldByName(coluna).AsInteger() : 0;
   };
   const auto texto = [ibqProdutos](const char* coluna) -> std::string {
-    return ibqProdutos != nullptr ? ibqProdutos->FieldByName(coluna).AsString() : std::string();
+    return ibqProdutos != nullptr ? ibqProdutos->FieldByName(coluna).AsText() : std::string();
   };
   const auto valor = [ibqProdutos](const char* coluna) -> base::Currency {
     return ibqProdutos != nullptr ? ibqProdutos->FieldByName(coluna).AsCurrency()
@@ -317,10 +328,12 @@ void AcrescentarLinha(TipoXML tipo, WorkingTable& cdsComparacao, const db::Consu
   if (comItem) CopiarItem(ibqVendas, ibqProdutos, cdsComparacao);
   CopiarLadoDoBanco(ibqVendas, cdsComparacao);
   cdsComparacao.FieldAt(CamposComparacao::Chave)
-      .SetText(ibqVendas.FieldByName("VNE_CHAVENFE").AsString());
+      .SetText(ibqVendas.FieldByName("VNE_CHAVENFE").AsText());
   if (tipo == TipoXML::SAT) {
+    // Through text on purpose, as always: a sale without serial number leaves the field null
+    // (in the matching pass the same field takes the number itself, 0 for none).
     cdsComparacao.FieldAt(CamposComparacao::SerieBanco)
-        .SetText(ibqVendas.FieldByName("VNE_SATNUMSERIE").AsString());
+        .SetText(TextoDoNumero(ibqVendas.FieldByName("VNE_SATNUMSERIE")));
   }
   cdsComparacao.Post();
 }

@@ -146,8 +146,6 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
   conexao.SetVigilancia(&cancelar, limite);
   db::Consulta ibqVendas(conexao);
   db::Consulta ibqProdutos(conexao);
-  ibqVendas.SetFormatSettings(entrada.formatos);
-  ibqProdutos.SetFormatSettings(entrada.formatos);
   Limpeza limpeza(cdsXML, conexao, ibqVendas, ibqProdutos);
 
   if (auto falha = AbrirBanco(conexao, entrada.banco)) return *falha;

@@ -126,14 +126,17 @@ TEST_P(StatementTest, ParametersConvertToTheColumnsTypesAndBack) {
   std::vector<unsigned char> row(columns.MessageLength());
   Cursor cursor = select.Open(t);
   ASSERT_TRUE(cursor.Fetch(row.data()));
-  const base::FormatSettings br = base::FormatSettings::BrazilianPortuguese();
   EXPECT_EQ(columns.AsInteger(row.data(), 0), 1);
-  EXPECT_EQ(columns.AsString(row.data(), 1, br), "07/03/2016 10:30:15");
-  EXPECT_EQ(columns.AsString(row.data(), 2, br), "19,99");
-  EXPECT_EQ(columns.AsString(row.data(), 3, br), "Jo\xC3\xA3o");
+  EXPECT_EQ(columns.Value(row.data(), 0), Valor(std::int64_t{1}));
+  EXPECT_EQ(columns.Value(row.data(), 1),
+            Valor(base::DateTime::FromParts({2016, 3, 7, 10, 30, 15, 0})));
+  EXPECT_EQ(columns.Value(row.data(), 2), Valor(*base::Currency::FromDecimalText("19.99")));
+  EXPECT_EQ(columns.AsText(row.data(), 3), "Jo\xC3\xA3o");
+  EXPECT_THROW(columns.AsText(row.data(), 2), base::ConversionError);
   ASSERT_TRUE(cursor.Fetch(row.data()));
   EXPECT_EQ(columns.AsCurrency(row.data(), 2), *base::Currency::FromDecimalText("0.5"));
   EXPECT_TRUE(columns.IsNull(row.data(), 3));
+  EXPECT_EQ(columns.Value(row.data(), 3), Valor());
   EXPECT_THROW(columns.AsInteger(row.data(), 1), base::ConversionError);  // a date
   EXPECT_FALSE(cursor.Fetch(row.data()));
 }

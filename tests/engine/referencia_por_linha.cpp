@@ -14,13 +14,19 @@ namespace {
 
 constexpr const char* kSituacaoInutilizada = "Inutilizada";
 
+// What the database layer's AsString gave for an integer column before it returned typed values
+// only: the digits, or empty text for null.
+std::string TextoDoNumero(const db::Campo& campo) {
+  return campo.IsNull() ? std::string() : std::to_string(campo.AsInteger());
+}
+
 void CopiarDia(const db::Campo& origem, Field destino) {
   if (origem.IsNull()) return;
   destino.SetDateTime(origem.AsDateTime().DatePart());
 }
 
 void CopiarLadoDoBanco(const db::Consulta& venda, WorkingTable& cdsComparacao) {
-  const std::string situacao = venda.FieldByName("SITUACAO").AsString();
+  const std::string situacao = venda.FieldByName("SITUACAO").AsText();
   const base::Currency total = venda.FieldByName("VEN_VLRTOTAL").AsCurrency();
   cdsComparacao
       .FieldAt(situacao == kSituacaoInutilizada ? CamposComparacao::ValorBancoInut
@@ -66,7 +72,7 @@ void Linha(TipoXML tipo, WorkingTable& cdsXML, WorkingTable& destino,
     if (ibqVendas.FieldByName("VEN_VLRTOTAL").AsCurrency() == xml(CamposXML::Valor).AsMoney()) {
       comparacao(CamposComparacao::ValoresIguais).SetText("X");
     }
-    if (ibqVendas.FieldByName("VNE_CHAVENFE").AsString().empty()) {
+    if (ibqVendas.FieldByName("VNE_CHAVENFE").AsText().empty()) {
       comparacao(CamposComparacao::SemChaveBanco).SetText("X");
     }
   }
@@ -88,7 +94,7 @@ void CopiarItem(const db::Consulta& ibqVendas, const db::Consulta& ibqProdutos,
   };
   comparacao(CamposComparacao::Codigo_Prod)
       .SetInteger(static_cast<std::int32_t>(ibqProdutos.FieldByName("PRO_CODIGO").AsInteger()));
-  comparacao(CamposComparacao::CFOP_Prod).SetText(ibqProdutos.FieldByName("CFO_CODIGO").AsString());
+  comparacao(CamposComparacao::CFOP_Prod).SetText(ibqProdutos.FieldByName("CFO_CODIGO").AsText());
   comparacao(CamposComparacao::Bruto_Prod)
       .SetMoney(ibqProdutos.FieldByName("VIT_SUBTOTAL").AsCurrency());
   comparacao(CamposComparacao::Acrescimo_Prod)
@@ -97,13 +103,13 @@ void CopiarItem(const db::Consulta& ibqVendas, const db::Consulta& ibqProdutos,
       .SetMoney(ibqProdutos.FieldByName("VIN_VLRDESCTO").AsCurrency());
   const bool simplesNacional = ibqVendas.FieldByName("LOJ_CRT").AsInteger() == 1;
   comparacao(CamposComparacao::CST_CSOSN)
-      .SetText(ibqProdutos.FieldByName(simplesNacional ? "CSO_CODIGO" : "ICM_CST").AsString());
+      .SetText(ibqProdutos.FieldByName(simplesNacional ? "CSO_CODIGO" : "ICM_CST").AsText());
 }
 
 bool VendaJaPresente(const db::Consulta& ibqVendas, WorkingTable& cdsComparacao) {
-  const std::string chave = ibqVendas.FieldByName("VNE_CHAVENFE").AsString();
+  const std::string chave = ibqVendas.FieldByName("VNE_CHAVENFE").AsText();
   if (!chave.empty() && cdsComparacao.Locate("Chave", Cell(chave))) return true;
-  const std::string numero = ibqVendas.FieldByName("VNE_NUMERO").AsString();
+  const std::string numero = TextoDoNumero(ibqVendas.FieldByName("VNE_NUMERO"));
   return !numero.empty() && cdsComparacao.LocateText("NumeroNotaBanco", numero);
 }
 
@@ -118,10 +124,10 @@ void AcrescentarVenda(TipoXML tipo, bool incluirProdutos, WorkingTable& cdsCompa
     if (incluirProdutos) CopiarItem(ibqVendas, ibqProdutos, cdsComparacao);
     CopiarLadoDoBanco(ibqVendas, cdsComparacao);
     cdsComparacao.FieldAt(CamposComparacao::Chave)
-        .SetText(ibqVendas.FieldByName("VNE_CHAVENFE").AsString());
+        .SetText(ibqVendas.FieldByName("VNE_CHAVENFE").AsText());
     if (tipo == TipoXML::SAT) {
       cdsComparacao.FieldAt(CamposComparacao::SerieBanco)
-          .SetText(ibqVendas.FieldByName("VNE_SATNUMSERIE").AsString());
+          .SetText(TextoDoNumero(ibqVendas.FieldByName("VNE_SATNUMSERIE")));
     }
     cdsComparacao.Post();
     if (!incluirProdutos) return;
