@@ -65,7 +65,8 @@ EntradaReconciliacao Entrada(bool itens) {
   entrada.tipo = TipoXML::NFCe;
   entrada.pastaXML = loja.arquivos.pastaNFCe;
   const char* banco = std::getenv("RUZ_BENCH_BANCO");
-  entrada.banco = banco != nullptr && *banco != '\0' ? std::string(banco) : loja.arquivos.banco.string();
+  entrada.banco =
+      banco != nullptr && *banco != '\0' ? std::string(banco) : loja.arquivos.banco.string();
   entrada.credenciais = db::CarregarCredenciais();
   entrada.dataInicial = loja.loja.inicio;
   entrada.dataFinal = loja.loja.fim;

@@ -33,31 +33,24 @@ struct Definicao {
 
 const std::map<std::string_view, Definicao>& Definicoes() {
   static const std::map<std::string_view, Definicao> kDefinicoes{
-      {"--banco", {Opcao::Banco, true}},
-      {"--xml", {Opcao::Xml, true}},
-      {"--tipo", {Opcao::Tipo, true}},
-      {"--inicio", {Opcao::Inicio, true}},
-      {"--fim", {Opcao::Fim, true}},
-      {"--itens", {Opcao::Itens, false}},
-      {"--modo", {Opcao::Modo, true}},
-      {"--tempo-limite", {Opcao::TempoLimite, true}},
-      {"--csv", {Opcao::Csv, true}},
-      {"--backup", {Opcao::Backup, true}},
-      {"--filtro", {Opcao::Filtro, true}},
-      {"--carregar-backup", {Opcao::CarregarBackup, true}},
-      {"--locale", {Opcao::Localidade, true}},
-      {"--help", {Opcao::Ajuda, false}},
-      {"-h", {Opcao::Ajuda, false}},
-      {"--version", {Opcao::Versao, false}},
+      {"--banco", {Opcao::Banco, true}},       {"--xml", {Opcao::Xml, true}},
+      {"--tipo", {Opcao::Tipo, true}},         {"--inicio", {Opcao::Inicio, true}},
+      {"--fim", {Opcao::Fim, true}},           {"--itens", {Opcao::Itens, false}},
+      {"--modo", {Opcao::Modo, true}},         {"--tempo-limite", {Opcao::TempoLimite, true}},
+      {"--csv", {Opcao::Csv, true}},           {"--backup", {Opcao::Backup, true}},
+      {"--filtro", {Opcao::Filtro, true}},     {"--carregar-backup", {Opcao::CarregarBackup, true}},
+      {"--locale", {Opcao::Localidade, true}}, {"--help", {Opcao::Ajuda, false}},
+      {"-h", {Opcao::Ajuda, false}},           {"--version", {Opcao::Versao, false}},
   };
   return kDefinicoes;
 }
 
 // The options of a reconciliation run, which a backup load does without.
 constexpr std::pair<const char*, Opcao> kOpcoesDoProcessamento[] = {
-    {"--banco", Opcao::Banco},   {"--xml", Opcao::Xml}, {"--tipo", Opcao::Tipo},
-    {"--inicio", Opcao::Inicio}, {"--fim", Opcao::Fim}, {"--itens", Opcao::Itens},
-    {"--modo", Opcao::Modo},     {"--tempo-limite", Opcao::TempoLimite},
+    {"--banco", Opcao::Banco}, {"--xml", Opcao::Xml},
+    {"--tipo", Opcao::Tipo},   {"--inicio", Opcao::Inicio},
+    {"--fim", Opcao::Fim},     {"--itens", Opcao::Itens},
+    {"--modo", Opcao::Modo},   {"--tempo-limite", Opcao::TempoLimite},
 };
 
 // The options a run may go without.
@@ -164,10 +157,13 @@ LinhaDeComando LerLinhaDeComando(const std::vector<std::string>& argumentos) {
 
   if (const auto tempo = opcional(Opcao::TempoLimite)) {
     int segundos = 0;
-    const auto [fim, erro] = std::from_chars(tempo->data(), tempo->data() + tempo->size(), segundos);
+    const auto [fim, erro] =
+        std::from_chars(tempo->data(), tempo->data() + tempo->size(), segundos);
     if (erro != std::errc() || fim != tempo->data() + tempo->size() || segundos <= 0) {
-      return ErroDeUso{"--tempo-limite deve ser um número inteiro de segundos, maior que zero, "
-                       "não \"" + *tempo + "\""};
+      return ErroDeUso{
+          "--tempo-limite deve ser um número inteiro de segundos, maior que zero, "
+          "não \"" +
+          *tempo + "\""};
     }
     opcoes.tempoLimite = segundos;
   }

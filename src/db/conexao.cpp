@@ -116,8 +116,7 @@ void Conexao::RelancarSeInterrompida() const {
       return;
     case Vigia::Motivo::kCancelamento:
       throw OperacaoCancelada("O processamento foi cancelado.");
-    case Vigia::Motivo::kTempo:
-    {
+    case Vigia::Motivo::kTempo: {
       const long long segundos = (limite_.count() + 999) / 1000;
       throw TempoEsgotado("O banco de dados \"" + databaseName_ + "\" não respondeu em " +
                           std::to_string(segundos) + (segundos == 1 ? " segundo" : " segundos") +

@@ -61,9 +61,8 @@ int CarregarTempoLimite() {
   return CarregarTempoLimite(Ambiente, ArquivoDeConfiguracao());
 }
 
-int CarregarTempoLimite(
-    const std::function<std::optional<std::string>(const char* name)>& ambiente,
-    const std::filesystem::path& arquivoDeConfiguracao) {
+int CarregarTempoLimite(const std::function<std::optional<std::string>(const char* name)>& ambiente,
+                        const std::filesystem::path& arquivoDeConfiguracao) {
   const auto segundos = [](const std::string& texto) -> std::optional<int> {
     int valor = 0;
     const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);

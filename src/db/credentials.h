@@ -26,9 +26,8 @@ Credentials CarregarCredenciais();
 // 120. A value that is not a whole number of seconds above 0 is ignored.
 inline constexpr int kTempoLimitePadrao = 120;
 int CarregarTempoLimite();
-int CarregarTempoLimite(
-    const std::function<std::optional<std::string>(const char* name)>& ambiente,
-    const std::filesystem::path& arquivoDeConfiguracao);
+int CarregarTempoLimite(const std::function<std::optional<std::string>(const char* name)>& ambiente,
+                        const std::filesystem::path& arquivoDeConfiguracao);
 // The same, with the environment and the settings file given (for tests).
 Credentials CarregarCredenciais(
     const std::function<std::optional<std::string>(const char* name)>& ambiente,

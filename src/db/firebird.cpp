@@ -658,7 +658,8 @@ Statement::Parameter& Statement::Find(std::string_view name) {
 
 std::optional<unsigned> Statement::ParameterTextLength(std::string_view name) {
   const std::size_t parameter = IndexOf(name);
-  const auto position = std::find(positionParameters_.begin(), positionParameters_.end(), parameter);
+  const auto position =
+      std::find(positionParameters_.begin(), positionParameters_.end(), parameter);
   const auto index = static_cast<unsigned>(position - positionParameters_.begin());
   Status status;
   fb::IMessageMetadata* described = handle_->getInputMetadata(status.get());

@@ -124,7 +124,8 @@ class Transaction {
 // A column's value as its type gives it: null; text (UTF-8); an integer (exact numbers without
 // decimals, booleans as 0 or 1); a currency amount (exact numbers with decimals, floating-point
 // numbers); a date-time (dates, times and timestamps, as a day count).
-using Valor = std::variant<std::monostate, std::string, std::int64_t, base::Currency, base::DateTime>;
+using Valor =
+    std::variant<std::monostate, std::string, std::int64_t, base::Currency, base::DateTime>;
 
 // The column list of a result; reads the values of one row held in the client's message form.
 class ResultColumns {

@@ -319,7 +319,8 @@ void CopiarItem(const db::Consulta& ibqVendas, const db::Consulta* ibqProdutos,
   comparacao(CamposComparacao::Acrescimo_Prod).SetMoney(valor("VIN_VLROUTRASDESPESAS"));
   comparacao(CamposComparacao::Desconto_Prod).SetMoney(valor("VIN_VLRDESCTO"));
   const bool simplesNacional = ibqVendas.FieldByName("LOJ_CRT").AsInteger() == 1;
-  comparacao(CamposComparacao::CST_CSOSN).SetText(texto(simplesNacional ? "CSO_CODIGO" : "ICM_CST"));
+  comparacao(CamposComparacao::CST_CSOSN)
+      .SetText(texto(simplesNacional ? "CSO_CODIGO" : "ICM_CST"));
 }
 
 void AcrescentarLinha(TipoXML tipo, WorkingTable& cdsComparacao, const db::Consulta& ibqVendas,

@@ -179,8 +179,8 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
   const char* fase = kFaseComparacao;
   try {
     cdsComparacao.SetFormatSettings(entrada.formatos);
-    if (CompararXMLComBanco(entrada.tipo, cdsXML, cdsComparacao, ibqVendas, tamanhoDaChave,
-                            falhas, observador, cancelar) == FimPassagem::Cancelada) {
+    if (CompararXMLComBanco(entrada.tipo, cdsXML, cdsComparacao, ibqVendas, tamanhoDaChave, falhas,
+                            observador, cancelar) == FimPassagem::Cancelada) {
       return Cancelado();
     }
     if (cancelar.load()) return Cancelado();
@@ -197,8 +197,7 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
     base::GravarLog(db::TextoDaFalha(erro.Sql(), erro.what()));  // the run's one entry
     anterior.Restaurar(cdsComparacao);
     if (dynamic_cast<const db::TempoEsgotado*>(&erro) != nullptr) {
-      return {FimReconciliacao::Erro,
-              std::string(erro.what()) + " Nenhum resultado foi gravado.",
+      return {FimReconciliacao::Erro, std::string(erro.what()) + " Nenhum resultado foi gravado.",
               CausaDoErro::TempoEsgotado};
     }
     return {FimReconciliacao::Erro,

@@ -8,9 +8,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/date_time.h"
@@ -135,8 +135,8 @@ struct ResultadoReconciliacao {
 // followed by the database-only rows, the XML table is empty. Cancelado or ErroImportacao
 // during the import - the comparison table is unchanged, the XML table holds what was read.
 // Cancelado during the matching pass - the comparison rows of the batches finished so far; the
-// XML rows not yet matched stay in the XML table. Cancelado during the sweep - the matched rows and the
-// database-only rows made so far. Erro - whatever the phase had made when it failed.
+// XML rows not yet matched stay in the XML table. Cancelado during the sweep - the matched rows and
+// the database-only rows made so far. Erro - whatever the phase had made when it failed.
 //
 // When the connection is lost during the matching pass or the sweep (network error, server
 // shut down), or a statement has no answer within the time limit, the run ends at once with

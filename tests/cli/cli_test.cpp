@@ -392,7 +392,6 @@ TEST_F(Programa, CtrlCCancelaSemGravarNada) {
   EXPECT_FALSE(fs::exists(csv));
 }
 
-
 // SIGTERM and SIGHUP while a file is being read cancel like Ctrl-C: status 1, nothing written.
 TEST_F(Programa, SigtermESighupCancelamNaImportacao) {
   for (const int sinal : {SIGTERM, SIGHUP}) {
@@ -524,11 +523,11 @@ TEST_F(ProgramaComServidor, SighupNaVarreduraCancelaOComandoParado) {
 TEST_F(ProgramaComServidor, TerminaPeloServidor) {
   std::vector<std::string> argumentos = Processar();
   argumentos[1] = servidor_->Nome(banco_);
-  const Execucao execucao = Executar(Com(argumentos, {"--itens", "--csv", Saida("r.csv").string()}));
+  const Execucao execucao =
+      Executar(Com(argumentos, {"--itens", "--csv", Saida("r.csv").string()}));
   EXPECT_EQ(execucao.status, 0) << execucao.erros;
   EXPECT_EQ(execucao.erros, "Finalizado!\n");
 }
-
 
 // Queries that fail while the run goes on make it "terminado com falhas": the files are written,
 // the warning gives the count and the log's path, and the status is 4. Here the key becomes a

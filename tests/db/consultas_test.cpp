@@ -505,8 +505,8 @@ TEST_P(QueriesTest, AWrongPasswordIsLoggedWithTheServersAuthenticationError) {
 TEST_P(QueriesTest, BatchedLookUpsStayWithinFirebirdsLimitsAndKeepOneText) {
   database_->AddSale({.caixa = kCaixa, .controle = 1, .numero = 10, .chave = "K10"});
   database_->AddSale({.caixa = kCaixa, .controle = 2, .numero = 11});
-  database_->AddSale({.caixa = kCaixa, .controle = 3, .modelo = 59, .numero = 12,
-                      .serieSat = 900001});
+  database_->AddSale(
+      {.caixa = kCaixa, .controle = 3, .modelo = 59, .numero = 12, .serieSat = 900001});
   database_->AddItem({.caixa = kCaixa, .controle = 2, .lancamento = 1, .produto = 5});
   Ready();
   for (const int modelo : {59, 65}) {

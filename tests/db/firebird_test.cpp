@@ -7,8 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <thread>
 #include <map>
+#include <thread>
 
 #include "base/errors.h"
 #include "db/credentials.h"
@@ -141,7 +141,6 @@ TEST_P(StatementTest, ParametersConvertToTheColumnsTypesAndBack) {
   EXPECT_FALSE(cursor.Fetch(row.data()));
 }
 
-
 std::atomic<int> gSinaisRecebidos{0};
 extern "C" void ContarSinal(int) {
   gSinaisRecebidos.fetch_add(1);
@@ -171,7 +170,6 @@ TEST(Sinais, SaoDoProgramaDepoisDeConectarEAConexaoContinua) {
   TomarSinais(nullptr);
   for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) std::signal(sinal, SIG_DFL);
 }
-
 
 TEST(CarregarTempoLimite, AmbienteDepoisArquivoDepoisPadrao) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /

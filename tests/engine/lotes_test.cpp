@@ -76,8 +76,8 @@ LojaGerada GerarLoja(db::testing::TestDatabase& banco, unsigned semente, int doc
       documento.serie = series[aleatorio() % 3];
       documento.chave = "35" + Digitos(aleatorio, 42);
       if (chance(3)) documento.chave.clear();
-      if (chance(2)) documento.chave += "X1234X";             // longer than the key column
-      if (chance(2)) documento.chave += "  ";                 // trailing blanks
+      if (chance(2)) documento.chave += "X1234X";  // longer than the key column
+      if (chance(2)) documento.chave += "  ";      // trailing blanks
       documento.valor = Currency::FromUnits(static_cast<std::int64_t>(aleatorio() % 5000) * 100);
       documento.emissao = dia();
       if (modelo == 65) documento.situacao = chance(5) ? "Cancelada" : "Transmitida";
@@ -115,18 +115,18 @@ LojaGerada GerarLoja(db::testing::TestDatabase& banco, unsigned semente, int doc
       banco.AddSale(sale);
       const int linhas = static_cast<int>(aleatorio() % 4);
       for (int l = 1; l <= linhas; ++l) {
-        banco.AddItem({.caixa = caixa,
-                       .controle = sale.controle,
-                       .lancamento = l,
-                       .produto = chance(90) ? std::optional<int>(l * 7) : std::nullopt,
-                       .subtotal = Currency::FromUnits(l * 12345),
-                       .cancelado = chance(15),
-                       .cfop = chance(90) ? std::optional<std::string>("5102") : std::nullopt,
-                       .cst = "00",
-                       .csosn = "102",
-                       .outrasDespesas = chance(50) ? std::optional(Currency::FromUnits(100))
-                                                    : std::nullopt,
-                       .desconto = Currency::FromUnits(l * 50)});
+        banco.AddItem(
+            {.caixa = caixa,
+             .controle = sale.controle,
+             .lancamento = l,
+             .produto = chance(90) ? std::optional<int>(l * 7) : std::nullopt,
+             .subtotal = Currency::FromUnits(l * 12345),
+             .cancelado = chance(15),
+             .cfop = chance(90) ? std::optional<std::string>("5102") : std::nullopt,
+             .cst = "00",
+             .csosn = "102",
+             .outrasDespesas = chance(50) ? std::optional(Currency::FromUnits(100)) : std::nullopt,
+             .desconto = Currency::FromUnits(l * 50)});
       }
     };
     for (const DocumentoGerado& documento : documentos) {
@@ -223,9 +223,10 @@ TEST_P(Lotes, ATabelaDeComparacaoEhAMesmaDaConsultaPorLinha) {
         ObservadorDeTeste observador;
         std::atomic<bool> cancelar{false};
         db::RegistroDeFalhas falhas;
-        ASSERT_EQ(CompararXMLComBanco(tipo, *cdsXML, *cdsComparacao, vendas, db::TamanhoDaChave(vendas, modelo), falhas, observador,
-                                      cancelar),
-                  FimPassagem::Completa);
+        ASSERT_EQ(
+            CompararXMLComBanco(tipo, *cdsXML, *cdsComparacao, vendas,
+                                db::TamanhoDaChave(vendas, modelo), falhas, observador, cancelar),
+            FimPassagem::Completa);
         ASSERT_EQ(VarrerVendasSemXML(tipo, kInicio, kFim, itens, *cdsComparacao, vendas, produtos,
                                      falhas, observador, cancelar),
                   FimPassagem::Completa);
@@ -269,8 +270,12 @@ TEST_P(Lotes, ChaveMaiorQueAColunaNaoCasaENaoFalha) {
   db::testing::TestDatabase banco(GetParam(), "chave-longa");
   banco.AddStore(1, 1);
   const std::string chave = "35240320480551000196650010000000101000000105";
-  banco.AddSale({.caixa = kInicio, .controle = 1, .total = Currency::FromUnits(10000),
-                 .numero = 10, .chave = chave, .emissao = kInicio});
+  banco.AddSale({.caixa = kInicio,
+                 .controle = 1,
+                 .total = Currency::FromUnits(10000),
+                 .numero = 10,
+                 .chave = chave,
+                 .emissao = kInicio});
   banco.Finish();
   std::vector<DocumentoGerado> documentos(2);
   documentos[0].chave = chave + "CFe123";  // 50 characters, the sale's key first

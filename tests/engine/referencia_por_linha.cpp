@@ -44,8 +44,8 @@ void CopiarLadoDoBanco(const db::Consulta& venda, WorkingTable& cdsComparacao) {
 
 // The row of the current XML row into `destino`, with the current sale of `ibqVendas` when
 // `comVenda`.
-void Linha(TipoXML tipo, WorkingTable& cdsXML, WorkingTable& destino,
-           const db::Consulta& ibqVendas, bool comVenda) {
+void Linha(TipoXML tipo, WorkingTable& cdsXML, WorkingTable& destino, const db::Consulta& ibqVendas,
+           bool comVenda) {
   const auto xml = [&cdsXML](std::size_t campo) { return cdsXML.FieldAt(campo); };
   const auto comparacao = [&destino](std::size_t campo) { return destino.FieldAt(campo); };
   destino.Append();

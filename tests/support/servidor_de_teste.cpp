@@ -33,8 +33,9 @@ bool Vivo(pid_t pid) {
 ServidorDeTeste::ServidorDeTeste(const std::string& nome, bool semCriptografia)
     : pasta_(std::filesystem::temp_directory_path() /
              ("ruz-servidor-" + nome + "-" + std::to_string(::getpid()))) {
-  const std::string comando = std::string(semCriptografia ? "RUZ_TEST_SERVER_WIRECRYPT=Disabled " : "") + "'" + RUZ_TEST_SERVER_SCRIPT + "' start '" +
-                              pasta_.string() + "' >/dev/null 2>&1";
+  const std::string comando =
+      std::string(semCriptografia ? "RUZ_TEST_SERVER_WIRECRYPT=Disabled " : "") + "'" +
+      RUZ_TEST_SERVER_SCRIPT + "' start '" + pasta_.string() + "' >/dev/null 2>&1";
   if (std::system(comando.c_str()) != 0) return;
   const std::string endereco = Ler(pasta_ / "address");  // 127.0.0.1/PORT
   const std::size_t barra = endereco.find('/');
