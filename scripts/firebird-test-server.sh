@@ -7,6 +7,9 @@
 #                                          RUZ_TEST_FIREBIRD_SERVER and its login in the
 #                                          program's settings file (XDG_CONFIG_HOME)
 #   firebird-test-server.sh stop DIR       stop that server (by its process id) and remove DIR
+#
+# RUZ_TEST_SERVER_WIRECRYPT (Enabled by default, or Disabled) is the server's WireCrypt: the
+# tests that watch the traffic through a relay start their server with Disabled.
 set -euo pipefail
 
 fb_lib=/usr/lib/$(uname -m)-linux-gnu/firebird/3.0
@@ -70,6 +73,7 @@ AuthServer = Srp
 AuthClient = Srp
 UserManager = Srp
 ServerMode = Super
+WireCrypt = ${RUZ_TEST_SERVER_WIRECRYPT:-Enabled}
 EOF
 
   local password

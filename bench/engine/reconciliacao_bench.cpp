@@ -1,9 +1,14 @@
 // The whole reconciliation on a demo store of 20,000 NFC-e documents with item lines and 25,000
-// sales, with the time of each phase; and the XML folder import with and without reading ahead.
-// The store is generated once, in RUZ_BENCH_LOJA (default: a folder under /tmp), and reused
-// while its parameters stay the same.
+// sales, with the time of each phase and the statements executed; and the XML folder import
+// with and without reading ahead. The store is generated once, in RUZ_BENCH_LOJA (default: a
+// folder under /tmp), and reused while its parameters stay the same. RUZ_BENCH_BANCO, when set,
+// is the name the run opens the store's database by (a server: "127.0.0.1/PORT:/path/loja.fdb");
+// otherwise the embedded engine opens the file. `--gerar-loja` only makes the store.
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <iostream>
 
 #include <chrono>
 #include <cstdlib>
@@ -59,7 +64,9 @@ EntradaReconciliacao Entrada(bool itens) {
   EntradaReconciliacao entrada;
   entrada.tipo = TipoXML::NFCe;
   entrada.pastaXML = loja.arquivos.pastaNFCe;
-  entrada.banco = loja.arquivos.banco.string();
+  const char* banco = std::getenv("RUZ_BENCH_BANCO");
+  entrada.banco =
+      banco != nullptr && *banco != '\0' ? std::string(banco) : loja.arquivos.banco.string();
   entrada.credenciais = db::CarregarCredenciais();
   entrada.dataInicial = loja.loja.inicio;
   entrada.dataFinal = loja.loja.fim;
@@ -92,6 +99,7 @@ void BM_ReconciliacaoCompleta(benchmark::State& state) {
   auto cdsComparacao = table::NovaTabelaComparacao();
   double importacao = 0, comparacao = 0, varredura = 0;
   std::size_t linhas = 0;
+  std::uint64_t comandos = 0;
   for (auto _ : state) {
     Cronometro cronometro;
     table::ComplementoDaComparacao complemento;
@@ -108,12 +116,18 @@ void BM_ReconciliacaoCompleta(benchmark::State& state) {
     comparacao += Segundos(cronometro.varredura - cronometro.comparacao);
     varredura += Segundos(fim - cronometro.varredura);
     linhas = cdsComparacao->RowCount();
+    comandos = resultado.comandosExecutados;
+    if (resultado.consultasComFalha > 0) {
+      state.SkipWithError("consultas falharam: veja o LOG do processamento");
+      break;
+    }
   }
   const auto media = benchmark::Counter::kAvgIterations;
   state.counters["1_importacao_s"] = benchmark::Counter(importacao, media);
   state.counters["2_comparacao_s"] = benchmark::Counter(comparacao, media);
   state.counters["3_varredura_s"] = benchmark::Counter(varredura, media);
   state.counters["linhas"] = static_cast<double>(linhas);
+  state.counters["comandos"] = static_cast<double>(comandos);
 }
 BENCHMARK(BM_ReconciliacaoCompleta)
     ->ArgName("itens")
@@ -121,7 +135,7 @@ BENCHMARK(BM_ReconciliacaoCompleta)
     ->Arg(0)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
-    ->Iterations(2);
+    ->Iterations(1);
 
 // The import alone: every file read when its turn comes (0) or read ahead on every core.
 void BM_ImportacaoDaPasta(benchmark::State& state) {
@@ -148,3 +162,15 @@ BENCHMARK(BM_ImportacaoDaPasta)
 
 }  // namespace
 }  // namespace ruz::engine
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--gerar-loja") == 0) {
+    const auto& loja = ruz::engine::LojaDoBenchmark();
+    std::cout << loja.arquivos.banco.string() << "\n" << loja.arquivos.pastaNFCe.string() << "\n";
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -621,6 +621,11 @@ void TForm1::TerminarReconciliacao(const engine::ResultadoReconciliacao& resulta
   if (!fecharAoTerminar_) {
     if (resultado.fim == engine::FimReconciliacao::Finalizado) {
       dialogs_.ShowMessage(this, QString::fromUtf8(engine::kMsgFinalizado));
+      // Queries that failed make the result incomplete: say how many, and where the log is.
+      if (resultado.consultasComFalha > 0) {
+        dialogs_.ShowMessage(this, QString::fromStdString(engine::MensagemConsultasComFalha(
+                                       resultado.consultasComFalha)));
+      }
     } else if (resultado.fim == engine::FimReconciliacao::ErroImportacao) {
       dialogs_.ShowMessage(this, mensagem);
     }

@@ -21,7 +21,8 @@ namespace {
 // finish.
 bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
                table::WorkingTable& cdsComparacao, table::ComplementoDaComparacao& complemento,
-               ObservadorCli& observador, std::atomic<bool>& cancelar, std::ostream& mensagens) {
+               ObservadorCli& observador, std::atomic<bool>& cancelar, std::ostream& mensagens,
+               bool& comFalhas) {
   engine::EntradaReconciliacao entrada;
   entrada.tipo = opcoes.tipo;
   entrada.pastaXML = opcoes.pastaXML;
@@ -32,6 +33,7 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
   entrada.incluirProdutos = opcoes.incluirProdutos;
   entrada.modo = opcoes.modo;
   entrada.formatos = formatos;
+  if (opcoes.tempoLimite) entrada.tempoLimite = std::chrono::seconds(*opcoes.tempoLimite);
 
   const auto cdsXML = table::NovaTabelaXML();
   const engine::ResultadoReconciliacao resultado = engine::ExecutarReconciliacao(
@@ -47,6 +49,10 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
           mensagens << " (grave a lista com --ocorrencias ARQUIVO.csv)";
         }
         mensagens << "\n";
+      }
+      if (resultado.consultasComFalha > 0) {
+        mensagens << engine::MensagemConsultasComFalha(resultado.consultasComFalha) << "\n";
+        comFalhas = true;
       }
       return true;
     case engine::FimReconciliacao::Cancelado:
@@ -69,11 +75,12 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
   cdsComparacao->SetFormatSettings(formatos);
   table::ComplementoDaComparacao complemento;
 
+  bool comFalhas = false;
   try {
     if (opcoes.carregarBackup) {
       results::CarregarBackup(*cdsComparacao, complemento, *opcoes.carregarBackup);
     } else if (!Processar(opcoes, formatos, *cdsComparacao, complemento, observador, cancelar,
-                          mensagens)) {
+                          mensagens, comFalhas)) {
       return kSaidaFalha;
     }
 
@@ -105,6 +112,10 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
   } catch (const std::exception& erro) {
     mensagens << regional::MensagemEmPortugues(erro.what()) << "\n";
     return kSaidaFalha;
+  }
+  if (comFalhas) {
+    mensagens << "Processamento terminado com falhas.\n";
+    return kSaidaComFalhas;
   }
   return kSaidaSucesso;
 }

@@ -11,24 +11,29 @@
 #include "cli/cli.h"
 #include "cli/opcoes.h"
 #include "cli/progresso_terminal.h"
+#include "db/sinais.h"
 #include "regional/formatos_regionais.h"
 
 namespace {
 
 std::atomic<bool> gCancelar{false};
+std::atomic<int> gSinais{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the cancel flag is set from a signal");
+static_assert(std::atomic<int>::is_always_lock_free, "the count is kept from a signal");
 
-// Ctrl-C asks the run to stop at its next cancel point; a second Ctrl-C ends the program.
-extern "C" void AoInterromper(int) {
-  gCancelar.store(true);
-}
-
-void TratarInterrupcao() {
-  struct sigaction acao {};
-  acao.sa_handler = AoInterromper;
-  sigemptyset(&acao.sa_mask);
-  acao.sa_flags = SA_RESETHAND | SA_RESTART;
-  sigaction(SIGINT, &acao, nullptr);
+// SIGINT (Ctrl-C), SIGTERM and SIGHUP ask the run to stop, as "CANCELAR" does: at its next cancel
+// point, or at once when it waits on the database. A second signal ends the program at once,
+// by that signal.
+extern "C" void AoSinal(int sinal) {
+  if (gSinais.fetch_add(1) == 0) {
+    gCancelar.store(true);
+    return;
+  }
+  struct sigaction padrao {};
+  padrao.sa_handler = SIG_DFL;
+  sigemptyset(&padrao.sa_mask);
+  sigaction(sinal, &padrao, nullptr);
+  raise(sinal);
 }
 
 int RecusarUso(const std::string& mensagem) {
@@ -56,7 +61,9 @@ int main(int argc, char** argv) {
   const auto formatos = ruz::regional::FormatosRegionais(opcoes.localidade);
   if (!formatos) return RecusarUso("localidade desconhecida em --locale: " + *opcoes.localidade);
 
-  TratarInterrupcao();
+  // The program's own, in every phase: the database layer keeps the client library from taking
+  // them over when it attaches.
+  ruz::db::TomarSinais(AoSinal);
   if (isatty(STDERR_FILENO)) {
     ProgressoNoTerminal progresso(std::cerr);
     return ExecutarCli(opcoes, *formatos, progresso, gCancelar, std::cerr);

@@ -16,6 +16,7 @@ enum class Opcao {
   Fim,
   Itens,
   Modo,
+  TempoLimite,
   Csv,
   Backup,
   Filtro,
@@ -33,28 +34,38 @@ struct Definicao {
 
 const std::map<std::string_view, Definicao>& Definicoes() {
   static const std::map<std::string_view, Definicao> kDefinicoes{
-      {"--banco", {Opcao::Banco, true}},       {"--xml", {Opcao::Xml, true}},
-      {"--tipo", {Opcao::Tipo, true}},         {"--inicio", {Opcao::Inicio, true}},
-      {"--fim", {Opcao::Fim, true}},           {"--itens", {Opcao::Itens, false}},
-      {"--modo", {Opcao::Modo, true}},         {"--ocorrencias", {Opcao::Ocorrencias, true}},
-      {"--csv", {Opcao::Csv, true}},           {"--backup", {Opcao::Backup, true}},
-      {"--filtro", {Opcao::Filtro, true}},     {"--carregar-backup", {Opcao::CarregarBackup, true}},
-      {"--locale", {Opcao::Localidade, true}}, {"--help", {Opcao::Ajuda, false}},
-      {"-h", {Opcao::Ajuda, false}},           {"--version", {Opcao::Versao, false}},
+      {"--banco", {Opcao::Banco, true}},
+      {"--xml", {Opcao::Xml, true}},
+      {"--tipo", {Opcao::Tipo, true}},
+      {"--inicio", {Opcao::Inicio, true}},
+      {"--fim", {Opcao::Fim, true}},
+      {"--itens", {Opcao::Itens, false}},
+      {"--modo", {Opcao::Modo, true}},
+      {"--ocorrencias", {Opcao::Ocorrencias, true}},
+      {"--tempo-limite", {Opcao::TempoLimite, true}},
+      {"--csv", {Opcao::Csv, true}},
+      {"--backup", {Opcao::Backup, true}},
+      {"--filtro", {Opcao::Filtro, true}},
+      {"--carregar-backup", {Opcao::CarregarBackup, true}},
+      {"--locale", {Opcao::Localidade, true}},
+      {"--help", {Opcao::Ajuda, false}},
+      {"-h", {Opcao::Ajuda, false}},
+      {"--version", {Opcao::Versao, false}},
   };
   return kDefinicoes;
 }
 
 // The options of a reconciliation run, which a backup load does without.
 constexpr std::pair<const char*, Opcao> kOpcoesDoProcessamento[] = {
-    {"--banco", Opcao::Banco},   {"--xml", Opcao::Xml}, {"--tipo", Opcao::Tipo},
-    {"--inicio", Opcao::Inicio}, {"--fim", Opcao::Fim}, {"--itens", Opcao::Itens},
-    {"--modo", Opcao::Modo},
+    {"--banco", Opcao::Banco}, {"--xml", Opcao::Xml},
+    {"--tipo", Opcao::Tipo},   {"--inicio", Opcao::Inicio},
+    {"--fim", Opcao::Fim},     {"--itens", Opcao::Itens},
+    {"--modo", Opcao::Modo},   {"--tempo-limite", Opcao::TempoLimite},
 };
 
 // The options a run may go without.
 bool Opcional(Opcao opcao) {
-  return opcao == Opcao::Itens || opcao == Opcao::Modo;
+  return opcao == Opcao::Itens || opcao == Opcao::Modo || opcao == Opcao::TempoLimite;
 }
 
 std::optional<base::DateTime> LerData(std::string_view texto) {
@@ -153,6 +164,19 @@ LinhaDeComando LerLinhaDeComando(const std::vector<std::string>& argumentos) {
     } else {
       return ErroDeUso{"--modo deve ser completo ou classico, não \"" + *modo + "\""};
     }
+  }
+
+  if (const auto tempo = opcional(Opcao::TempoLimite)) {
+    int segundos = 0;
+    const auto [fim, erro] =
+        std::from_chars(tempo->data(), tempo->data() + tempo->size(), segundos);
+    if (erro != std::errc() || fim != tempo->data() + tempo->size() || segundos <= 0) {
+      return ErroDeUso{
+          "--tempo-limite deve ser um número inteiro de segundos, maior que zero, "
+          "não \"" +
+          *tempo + "\""};
+    }
+    opcoes.tempoLimite = segundos;
   }
 
   const auto inicio = LerData(valores[Opcao::Inicio]);

@@ -15,8 +15,8 @@ namespace ruz::cli {
 inline constexpr const char* kUso =
     "Uso: ruziredazo-cli --banco BANCO --xml PASTA --tipo sat|nfce --inicio AAAA-MM-DD\n"
     "                    --fim AAAA-MM-DD [--itens] [--modo completo|classico]\n"
-    "                    [--csv SAIDA.csv] [--backup SAIDA.xml] [--filtro NOTAS.csv]\n"
-    "                    [--ocorrencias SAIDA.csv] [--locale NOME]\n"
+    "                    [--tempo-limite SEGUNDOS] [--csv SAIDA.csv] [--backup SAIDA.xml]\n"
+    "                    [--filtro NOTAS.csv] [--ocorrencias SAIDA.csv] [--locale NOME]\n"
     "       ruziredazo-cli --carregar-backup ENTRADA.xml [--csv SAIDA.csv] [--backup SAIDA.xml]\n"
     "                    [--filtro NOTAS.csv] [--ocorrencias SAIDA.csv] [--locale NOME]\n";
 
@@ -39,6 +39,8 @@ inline constexpr const char* kAjuda =
     "                           classico: só os *.xml da própria pasta, o tipo de cada um\n"
     "                             pelo nome (procNFe, procCancNFe, procInutNFe); o primeiro\n"
     "                             arquivo ilegível interrompe a importação\n"
+    "  --tempo-limite SEGUNDOS  quanto esperar por uma resposta do banco antes de desistir\n"
+    "                           (padrão: db_timeout= do arquivo de configuração, ou 120)\n"
     "  --csv SAIDA.csv          grava a comparação como \"Exportar para CSV\"\n"
     "  --backup SAIDA.xml       grava a comparação como \"Salvar Backup da Consulta\"\n"
     "  --filtro NOTAS.csv       marca as notas da lista, como \"Filtrar Notas pelo CSV\"\n"
@@ -49,9 +51,13 @@ inline constexpr const char* kAjuda =
     "  --help                   mostra esta ajuda\n"
     "  --version                mostra a versão\n"
     "\n"
-    "O progresso aparece na saída de erros quando ela é um terminal; Ctrl-C cancela.\n"
+    "O progresso aparece na saída de erros quando ela é um terminal. Ctrl-C (SIGINT), SIGTERM\n"
+    "e SIGHUP cancelam o processamento, em qualquer fase; um segundo sinal encerra o programa\n"
+    "na hora.\n"
     "Saída: 0 quando o processamento terminou, 1 quando falhou ou foi cancelado (nada é\n"
-    "gravado), 2 quando a linha de comando está errada.\n";
+    "gravado), 2 quando a linha de comando está errada, 4 quando terminou com falhas (alguma\n"
+    "consulta ao banco falhou: os arquivos são gravados, o resultado pode estar incompleto e\n"
+    "o LOG do processamento diz o que falhou).\n";
 
 struct Opcoes {
   // Running: the inputs of the reconciliation.
@@ -62,6 +68,8 @@ struct Opcoes {
   base::DateTime dataFinal;
   bool incluirProdutos = false;
   engine::ModoLeitura modo = engine::ModoLeitura::Completa;
+  // How long to wait for an answer of the database, in seconds; none: the setting.
+  std::optional<int> tempoLimite;
   // Instead of running: the backup to load.
   std::optional<std::string> carregarBackup;
   // Afterwards, in this order: the filter, then the files written.

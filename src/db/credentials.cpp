@@ -1,5 +1,6 @@
 #include "db/credentials.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -46,14 +47,40 @@ std::filesystem::path ArquivoDeConfiguracao() {
   return folder / "ruziredazo" / "ruziredazo.conf";
 }
 
+std::optional<std::string> Ambiente(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
 Credentials CarregarCredenciais() {
-  return CarregarCredenciais(
-      [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-      },
-      ArquivoDeConfiguracao());
+  return CarregarCredenciais(Ambiente, ArquivoDeConfiguracao());
+}
+
+int CarregarTempoLimite() {
+  return CarregarTempoLimite(Ambiente, ArquivoDeConfiguracao());
+}
+
+int CarregarTempoLimite(const std::function<std::optional<std::string>(const char* name)>& ambiente,
+                        const std::filesystem::path& arquivoDeConfiguracao) {
+  const auto segundos = [](const std::string& texto) -> std::optional<int> {
+    int valor = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (erro != std::errc() || fim != texto.data() + texto.size() || valor <= 0) {
+      return std::nullopt;
+    }
+    return valor;
+  };
+  if (const auto valor = ambiente("RUZIREDAZO_DB_TIMEOUT")) {
+    if (const auto lido = segundos(*valor)) return *lido;
+  }
+  if (!arquivoDeConfiguracao.empty()) {
+    const auto settings = ReadSettings(arquivoDeConfiguracao);
+    if (const auto it = settings.find("db_timeout"); it != settings.end()) {
+      if (const auto lido = segundos(it->second)) return *lido;
+    }
+  }
+  return kTempoLimitePadrao;
 }
 
 Credentials CarregarCredenciais(

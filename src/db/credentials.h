@@ -20,6 +20,14 @@ inline constexpr const char* kSenhaPadrao = "tidewater";
 std::filesystem::path ArquivoDeConfiguracao();
 
 Credentials CarregarCredenciais();
+
+// How long a statement may go without an answer from the database before the run ends, in
+// seconds: RUZIREDAZO_DB_TIMEOUT, else the line "db_timeout=..." of the same settings file, else
+// 120. A value that is not a whole number of seconds above 0 is ignored.
+inline constexpr int kTempoLimitePadrao = 120;
+int CarregarTempoLimite();
+int CarregarTempoLimite(const std::function<std::optional<std::string>(const char* name)>& ambiente,
+                        const std::filesystem::path& arquivoDeConfiguracao);
 // The same, with the environment and the settings file given (for tests).
 Credentials CarregarCredenciais(
     const std::function<std::optional<std::string>(const char* name)>& ambiente,

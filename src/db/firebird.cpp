@@ -12,6 +12,7 @@
 
 #include "base/errors.h"
 #include "base/text_encoding.h"
+#include "db/sinais.h"
 
 namespace ruz::db {
 namespace {
@@ -49,8 +50,39 @@ class Status {
         Master()->getUtilInterface()->formatStatus(text, sizeof text, &wrapper_);
     const std::intptr_t* errors = wrapper_.getErrors();
     const std::intptr_t code = errors[0] == isc_arg_gds ? errors[1] : 0;
+    const bool lost = ConnectionLost(errors);
     wrapper_.init();
-    throw DatabaseError(std::string(text, std::min<std::size_t>(length, sizeof text)), code);
+    std::string message(text, std::min<std::size_t>(length, sizeof text));
+    if (lost) throw ConexaoPerdida(message, code);
+    throw DatabaseError(message, code);
+  }
+
+  // Whether the status names a lost connection: a network error, a server or an attachment
+  // shut down.
+  static bool ConnectionLost(const std::intptr_t* errors) {
+    for (const std::intptr_t* at = errors; *at != isc_arg_end;) {
+      const std::intptr_t kind = *at++;
+      if (kind == isc_arg_cstring) {
+        at += 2;
+        continue;
+      }
+      const std::intptr_t value = *at++;
+      if (kind != isc_arg_gds) continue;
+      switch (value) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_conn_lost:
+        case isc_lost_db_connection:
+        case isc_att_shutdown:
+        case isc_shutdown:
+        case isc_net_server_shutdown:
+          return true;
+        default:
+          break;
+      }
+    }
+    return false;
   }
 
  private:
@@ -202,6 +234,10 @@ TranslatedSql TranslateNamedParameters(std::string_view sql) {
       const std::size_t end = close == std::string_view::npos ? sql.size() : close + 2;
       out.sql.append(sql.substr(i, end - i));
       i = end;
+    } else if (c == ':' && i + 2 < sql.size() && sql[i + 1] == ':' && IsNameStart(sql[i + 2])) {
+      out.sql += ':';  // "::NAME" is the PSQL variable :NAME of an EXECUTE BLOCK, no parameter
+      i += 2;
+      while (i < sql.size() && IsNameChar(sql[i])) out.sql += sql[i++];
     } else if (c == ':' && i + 1 < sql.size() && IsNameStart(sql[i + 1])) {
       std::size_t end = i + 1;
       while (end < sql.size() && IsNameChar(sql[end])) ++end;
@@ -297,39 +333,34 @@ std::string_view RawText(const ResultColumns::Column& c, const unsigned char* at
 
 }  // namespace
 
-std::string ResultColumns::AsString(const unsigned char* row, std::size_t index,
-                                    const base::FormatSettings& formats) const {
+Valor ResultColumns::Value(const unsigned char* row, std::size_t index) const {
   if (IsNull(row, index)) return {};
   const Column& c = columns_[index];
-  const unsigned char* at = row + c.offset;
   switch (KindOf(c.type)) {
     case Kind::kText:
-      return base::Win1252ToUtf8(RawText(c, at));
+      return AsText(row, index);
     case Kind::kExact:
-      if (c.scale == 0) return std::to_string(RawExact(c, at));
-      return base::FormatGeneral(static_cast<double>(RawExact(c, at)) * PowerOfTen(c.scale),
-                                 formats.decimalSeparator);
+      if (c.scale == 0) return RawExact(c, row + c.offset);
+      return AsCurrency(row, index);
     case Kind::kFloat:
-      return base::FormatGeneral(FloatValue(c, at), formats.decimalSeparator);
+      return AsCurrency(row, index);
     case Kind::kBoolean:
-      return at[0] != 0 ? "True" : "False";
+      return AsInteger(row, index);
     case Kind::kDate:
-      return base::FormatShortDate(AsDateTime(row, index), formats);
     case Kind::kTime:
-      return base::FormatLongTime(AsDateTime(row, index), formats);
-    case Kind::kTimestamp: {
-      const base::DateTime value = AsDateTime(row, index);
-      std::string text = base::FormatShortDate(value, formats);
-      if (Load<ISC_TIME>(at + sizeof(ISC_DATE)) != 0) {
-        text += ' ';
-        text += base::FormatLongTime(value, formats);
-      }
-      return text;
-    }
+    case Kind::kTimestamp:
+      return AsDateTime(row, index);
     case Kind::kOther:
       break;
   }
-  Unconvertible(c, "texto");
+  Unconvertible(c, "valor");
+}
+
+std::string ResultColumns::AsText(const unsigned char* row, std::size_t index) const {
+  if (IsNull(row, index)) return {};
+  const Column& c = columns_[index];
+  if (KindOf(c.type) != Kind::kText) Unconvertible(c, "texto");
+  return base::Win1252ToUtf8(RawText(c, row + c.offset));
 }
 
 std::int64_t ResultColumns::AsInteger(const unsigned char* row, std::size_t index) const {
@@ -515,11 +546,12 @@ struct Statement::Parameter {
 Statement::Statement(fb::IStatement* handle, std::string sql, std::vector<std::string> names)
     : handle_(handle), sql_(std::move(sql)), positionNames_(std::move(names)) {
   for (const std::string& name : positionNames_) {
-    if (std::none_of(parameters_.begin(), parameters_.end(),
-                     [&](const auto& p) { return p->name == name; })) {
+    const auto [it, added] = parameterIndex_.try_emplace(name, parameters_.size());
+    if (added) {
       parameters_.push_back(std::make_unique<Parameter>());
       parameters_.back()->name = name;
     }
+    positionParameters_.push_back(it->second);
   }
   try {
     DescribeColumns();
@@ -557,6 +589,8 @@ Statement::Statement(Statement&& other) noexcept
       sql_(std::move(other.sql_)),
       positionNames_(std::move(other.positionNames_)),
       parameters_(std::move(other.parameters_)),
+      positionParameters_(std::move(other.positionParameters_)),
+      parameterIndex_(std::move(other.parameterIndex_)),
       inputMetadata_(std::exchange(other.inputMetadata_, nullptr)),
       inputKinds_(std::move(other.inputKinds_)),
       inputBuffer_(std::move(other.inputBuffer_)),
@@ -573,6 +607,8 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     sql_ = std::move(other.sql_);
     positionNames_ = std::move(other.positionNames_);
     parameters_ = std::move(other.parameters_);
+    positionParameters_ = std::move(other.positionParameters_);
+    parameterIndex_ = std::move(other.parameterIndex_);
     inputMetadata_ = std::exchange(other.inputMetadata_, nullptr);
     inputKinds_ = std::move(other.inputKinds_);
     inputBuffer_ = std::move(other.inputBuffer_);
@@ -607,12 +643,36 @@ std::vector<std::string> Statement::ParameterNames() const {
   return names;
 }
 
-Statement::Parameter& Statement::Find(std::string_view name) {
+std::size_t Statement::IndexOf(std::string_view name) const {
   const std::string wanted = ToUpper(name);
-  for (const auto& p : parameters_) {
-    if (p->name == wanted) return *p;
+  const auto it = parameterIndex_.find(wanted);
+  if (it == parameterIndex_.end()) {
+    throw DatabaseError("O parâmetro " + wanted + " não existe no comando SQL.");
   }
-  throw DatabaseError("O parâmetro " + wanted + " não existe no comando SQL.");
+  return it->second;
+}
+
+Statement::Parameter& Statement::Find(std::string_view name) {
+  return *parameters_[IndexOf(name)];
+}
+
+std::optional<unsigned> Statement::ParameterTextLength(std::string_view name) {
+  const std::size_t parameter = IndexOf(name);
+  const auto position =
+      std::find(positionParameters_.begin(), positionParameters_.end(), parameter);
+  const auto index = static_cast<unsigned>(position - positionParameters_.begin());
+  Status status;
+  fb::IMessageMetadata* described = handle_->getInputMetadata(status.get());
+  status.Check();
+  const unsigned type = described->getType(status.get(), index) & ~1u;
+  const unsigned length = described->getLength(status.get(), index);
+  const unsigned charset = described->getCharSet(status.get(), index);
+  described->release();
+  status.Check();
+  if (type != SQL_TEXT && type != SQL_VARYING) return std::nullopt;
+  // The length is in bytes: UTF8 (4) takes up to four per character, UNICODE_FSS (3) three.
+  const unsigned bytesPerChar = charset == 4 ? 4 : charset == 3 ? 3 : 1;
+  return length / bytesPerChar;
 }
 
 void Statement::SetNull(std::string_view name) {
@@ -672,9 +732,10 @@ void Statement::ClearParameters() {
 void Statement::BuildInputMessage() {
   if (positionNames_.empty()) return;
   std::vector<const Parameter*> byPosition;
+  byPosition.reserve(positionParameters_.size());
   std::string kinds;
-  for (const std::string& name : positionNames_) {
-    const Parameter* p = &Find(name);
+  for (const std::size_t parameter : positionParameters_) {
+    const Parameter* p = parameters_[parameter].get();
     byPosition.push_back(p);
     kinds += static_cast<char>(p->kind);
     if (p->kind == Parameter::Kind::kText) kinds += std::to_string(p->text.size()) + ';';
@@ -786,15 +847,22 @@ Attachment::Attachment(fb::IAttachment* handle) : handle_(handle) {
   }
 }
 
-Attachment Attachment::Attach(const std::string& databaseName, const Credentials& credentials) {
+Attachment Attachment::Attach(const std::string& databaseName, const Credentials& credentials,
+                              int connectTimeoutSeconds) {
   ParameterBlock dpb(fb::IXpbBuilder::DPB);
   AddCredentials(dpb, credentials);
+  if (connectTimeoutSeconds > 0) dpb.Int(isc_dpb_connect_timeout, connectTimeoutSeconds);
   Status status;
   fb::IProvider* provider = Master()->getDispatcher();
   fb::IAttachment* handle =
       provider->attachDatabase(status.get(), databaseName.c_str(), dpb.Length(), dpb.Buffer());
   provider->release();
-  status.Check();
+  try {
+    status.Check();
+  } catch (const ConexaoPerdida& error) {
+    throw DatabaseError(error.what(), error.GdsCode());  // never connected: not a lost one
+  }
+  RetomarSinais();  // the client installs its signal handlers on its first attach
   return Attachment(handle);
 }
 
@@ -811,7 +879,12 @@ Attachment Attachment::Create(const std::string& databaseName, const Credentials
   fb::IAttachment* handle =
       provider->createDatabase(status.get(), databaseName.c_str(), dpb.Length(), dpb.Buffer());
   provider->release();
-  status.Check();
+  try {
+    status.Check();
+  } catch (const ConexaoPerdida& error) {
+    throw DatabaseError(error.what(), error.GdsCode());
+  }
+  RetomarSinais();
   return Attachment(handle);
 }
 
@@ -874,6 +947,12 @@ void Attachment::Detach() {
   handle_->detach(status.get());
   status.Check();
   handle_ = nullptr;
+}
+
+void Attachment::CancelOperation(bool abort) noexcept {
+  if (handle_ == nullptr) return;
+  Status status;
+  handle_->cancelOperation(status.get(), abort ? fb_cancel_abort : fb_cancel_raise);
 }
 
 void Attachment::Close() noexcept {

@@ -11,11 +11,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "base/currency.h"
 #include "base/date_time.h"
-#include "base/format_settings.h"
 
 namespace Firebird {
 class IAttachment;
@@ -36,6 +37,38 @@ class DatabaseError : public std::runtime_error {
 
  private:
   std::intptr_t gdsCode_;
+};
+
+// A failure after which the connection cannot go on: the run ends at once instead of going on
+// row by row.
+class FalhaFatal : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+  // The SQL lines of the query that failed, for its log entry (Consulta sets them).
+  const std::vector<std::string>& Sql() const { return sql_; }
+  void DefinirSql(std::vector<std::string> sql) { sql_ = std::move(sql); }
+
+ private:
+  std::vector<std::string> sql_;
+};
+
+// The connection to the database was lost during an operation (network error, server shut
+// down, attachment shut down). An attach that fails is a plain DatabaseError.
+class ConexaoPerdida : public FalhaFatal {
+ public:
+  using FalhaFatal::FalhaFatal;
+};
+
+// The operation was cancelled because the user asked to stop (Conexao::SetVigilancia).
+class OperacaoCancelada : public FalhaFatal {
+ public:
+  using FalhaFatal::FalhaFatal;
+};
+
+// The server did not answer within the time limit (Conexao::SetVigilancia).
+class TempoEsgotado : public FalhaFatal {
+ public:
+  using FalhaFatal::FalhaFatal;
 };
 
 // The user name and password the client sends; never logged, never shown.
@@ -88,6 +121,12 @@ class Transaction {
   Firebird::ITransaction* handle_ = nullptr;
 };
 
+// A column's value as its type gives it: null; text (UTF-8); an integer (exact numbers without
+// decimals, booleans as 0 or 1); a currency amount (exact numbers with decimals, floating-point
+// numbers); a date-time (dates, times and timestamps, as a day count).
+using Valor =
+    std::variant<std::monostate, std::string, std::int64_t, base::Currency, base::DateTime>;
+
 // The column list of a result; reads the values of one row held in the client's message form.
 class ResultColumns {
  public:
@@ -110,13 +149,14 @@ class ResultColumns {
   // The first column of that name, regardless of letter case.
   std::optional<std::size_t> Find(std::string_view name) const;
 
-  // The conversions of the working tables: a null column reads as empty text or 0; text as
-  // UTF-8 (fixed-length text without its trailing blanks); numbers in general format with the
-  // regional decimal separator; dates in the short date format, a time of day added when there
-  // is one. A value that cannot be converted fails with base::ConversionError.
+  // Typed values only; showing or storing them as text is the caller's business. A null column
+  // reads as empty text, 0 or day 0; text as UTF-8 (fixed-length text without its trailing
+  // blanks). A value that cannot be read as asked fails with base::ConversionError.
   bool IsNull(const unsigned char* row, std::size_t index) const;
-  std::string AsString(const unsigned char* row, std::size_t index,
-                       const base::FormatSettings& formats) const;
+  // The column's value as its type gives it (see Valor).
+  Valor Value(const unsigned char* row, std::size_t index) const;
+  // A text column's text; any other column fails.
+  std::string AsText(const unsigned char* row, std::size_t index) const;
   std::int64_t AsInteger(const unsigned char* row, std::size_t index) const;
   base::Currency AsCurrency(const unsigned char* row, std::size_t index) const;
   base::DateTime AsDateTime(const unsigned char* row, std::size_t index) const;
@@ -156,6 +196,9 @@ class Statement {
   const std::string& Sql() const { return sql_; }
   // The parameter names in order of first use, upper case.
   std::vector<std::string> ParameterNames() const;
+  // The most characters a text parameter takes, as the server describes it (the length of the
+  // column it is compared with); none for a parameter that is not text.
+  std::optional<unsigned> ParameterTextLength(std::string_view name);
   bool HasOpenCursor() const { return openCursor_ != nullptr; }
 
   void SetNull(std::string_view name);
@@ -184,6 +227,7 @@ class Statement {
   struct Parameter;
   Statement(Firebird::IStatement* handle, std::string sql, std::vector<std::string> names);
   Parameter& Find(std::string_view name);
+  std::size_t IndexOf(std::string_view name) const;
   void DescribeColumns();
   void BuildInputMessage();
   void Release() noexcept;
@@ -192,6 +236,8 @@ class Statement {
   std::string sql_;
   std::vector<std::string> positionNames_;  // the name of each '?' in order
   std::vector<std::unique_ptr<Parameter>> parameters_;
+  std::vector<std::size_t> positionParameters_;  // the parameter of each '?'
+  std::unordered_map<std::string, std::size_t> parameterIndex_;
   Firebird::IMessageMetadata* inputMetadata_ = nullptr;  // built for the values' kinds
   std::string inputKinds_;                               // the kinds it was built for
   std::vector<unsigned char> inputBuffer_;
@@ -204,7 +250,10 @@ class Attachment {
  public:
   // Attaches to a database by the name the client understands: a local path (embedded engine),
   // "host:path" or "host/port:path" (a server). The SQL dialect is read from the database.
-  static Attachment Attach(const std::string& databaseName, const Credentials& credentials);
+  // `connectTimeoutSeconds` (when above 0) bounds the wait for a server to accept the
+  // connection. Fails with DatabaseError (never ConexaoPerdida).
+  static Attachment Attach(const std::string& databaseName, const Credentials& credentials,
+                           int connectTimeoutSeconds = 0);
   // Creates a new database (embedded engine, or a server when the name says so).
   static Attachment Create(const std::string& databaseName, const Credentials& credentials,
                            const CreateOptions& options);
@@ -221,6 +270,10 @@ class Attachment {
   void Detach();
   // Detaches without failing (releases the handle when the detach fails).
   void Close() noexcept;
+  // From any thread, while another one waits in a call on this attachment: asks the server to
+  // cancel the operation under way (the call fails), or with `abort`, closes the connection at
+  // once (for a server that does not answer). Never fails.
+  void CancelOperation(bool abort) noexcept;
 
  private:
   explicit Attachment(Firebird::IAttachment* handle);
@@ -229,7 +282,8 @@ class Attachment {
 };
 
 // "SELECT :A, ':B'" -> "SELECT ?, ':B'" with the names ["A"], upper case; literals, quoted
-// names and comments are left as they are.
+// names and comments are left as they are, and "::X" becomes ":X" (a PSQL variable inside an
+// EXECUTE BLOCK, not a parameter).
 struct TranslatedSql {
   std::string sql;
   std::vector<std::string> names;

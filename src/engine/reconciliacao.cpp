@@ -1,9 +1,15 @@
 #include "engine/reconciliacao.h"
 
 #include <exception>
+#include <future>
+#include <optional>
+#include <utility>
 
 #include "base/processing_log.h"
 #include "db/conexao.h"
+#include "db/consultas.h"
+#include "db/credentials.h"
+#include "db/mensagens.h"
 #include "engine/importacao.h"
 #include "engine/importacao_completa.h"
 #include "engine/passagens_banco.h"
@@ -40,6 +46,34 @@ class Limpeza {
   bool suspensas_ = false;
 };
 
+// Prepares the statements of the matching pass and of the sweep on a thread of its own, while
+// nothing else uses the connection; waits for it before the connection is used again or closed.
+class PreparoAntecipado {
+ public:
+  PreparoAntecipado(const EntradaReconciliacao& entrada, db::Consulta& ibqVendas,
+                    db::Consulta& ibqProdutos)
+      : futuro_(std::async(std::launch::async, [&entrada, &ibqVendas, &ibqProdutos] {
+          std::optional<unsigned> tamanho;
+          try {
+            tamanho = db::TamanhoDaChave(ibqVendas, ModeloFiscal(entrada.tipo));
+            if (entrada.incluirProdutos) db::PrepararConsProdLote(ibqProdutos);
+          } catch (const std::exception&) {
+            // A statement that cannot be prepared fails again when it runs, and is logged then.
+          }
+          return tamanho;
+        })) {}
+  PreparoAntecipado(const PreparoAntecipado&) = delete;
+  PreparoAntecipado& operator=(const PreparoAntecipado&) = delete;
+  ~PreparoAntecipado() {
+    if (futuro_.valid()) futuro_.wait();
+  }
+
+  std::optional<unsigned> TamanhoDaChave() { return futuro_.get(); }
+
+ private:
+  std::future<std::optional<unsigned>> futuro_;
+};
+
 ResultadoReconciliacao Cancelado() {
   return {FimReconciliacao::Cancelado, {}};
 }
@@ -52,27 +86,77 @@ std::optional<ResultadoReconciliacao> AbrirBanco(db::Conexao& conexao, const std
     return std::nullopt;
   } catch (const std::exception& erro) {
     base::GravarLog("Erro => " + std::string(erro.what()) + " | Banco => " + banco);
+    const std::string explicacao = db::ExplicarErro(erro.what());
     return ResultadoReconciliacao{
         FimReconciliacao::Erro,
-        "Não foi possível abrir o banco de dados \"" + banco + "\".\n" + erro.what() +
+        "Não foi possível abrir o banco de dados \"" + banco + "\".\n" +
+            (explicacao.empty() ? std::string() : explicacao + "\n") + erro.what() +
             "\nVerifique o caminho do banco de dados e se o servidor Firebird está acessível."};
   }
 }
+
+// The comparison table as it was before the run (its rows and change log), to give it back
+// when the connection is lost; nothing is kept for a table without rows.
+class ResultadoAnterior {
+ public:
+  explicit ResultadoAnterior(const WorkingTable& tabela) : aberta_(tabela.IsOpen()) {
+    if (!aberta_) return;
+    const std::size_t campos = tabela.Fields().size();
+    versoes_.reserve(tabela.VersionCount());
+    for (std::size_t v = 0; v < tabela.VersionCount(); ++v) {
+      std::vector<table::Cell> celulas(campos);
+      for (std::size_t f = 0; f < campos; ++f) {
+        if (!tabela.Fields()[f].IsCalculated()) celulas[f] = tabela.VersionCell(v, f);
+      }
+      versoes_.emplace_back(tabela.VersionStatus(v), std::move(celulas));
+    }
+    registro_ = tabela.ChangeLog();
+  }
+
+  void Restaurar(WorkingTable& tabela) const {
+    tabela.Close();
+    if (!aberta_) return;
+    tabela.Create();
+    for (const auto& [situacao, celulas] : versoes_) tabela.RestoreVersion(situacao, celulas);
+    tabela.FinishRestore(registro_);
+  }
+
+ private:
+  bool aberta_;
+  std::vector<std::pair<std::uint8_t, std::vector<table::Cell>>> versoes_;
+  std::vector<table::ChangeLogEntry> registro_;
+};
+
+// The phases that read the database, in the words of the lost-connection message.
+constexpr const char* kFaseComparacao = "a comparação com o banco";
+constexpr const char* kFaseVarredura = "a verificação das vendas sem XML";
 
 ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTable& cdsXML,
                                 WorkingTable& cdsComparacao,
                                 table::ComplementoDaComparacao& complemento,
                                 ObservadorReconciliacao& observador,
-                                const std::atomic<bool>& cancelar) {
+                                const std::atomic<bool>& cancelar, db::RegistroDeFalhas& falhas,
+                                std::uint64_t& comandos) {
   db::Conexao conexao(entrada.credenciais);
+  // The statements executed, however the run ends.
+  struct Contagem {
+    db::Conexao& conexao;
+    std::uint64_t& comandos;
+    ~Contagem() { comandos = conexao.ComandosExecutados(); }
+  } contagem{conexao, comandos};
   conexao.SetBeforeConnect([&entrada] { return entrada.banco; });
+  const std::chrono::seconds limite =
+      entrada.tempoLimite.value_or(std::chrono::seconds(db::CarregarTempoLimite()));
+  conexao.SetVigilancia(&cancelar, limite);
   db::Consulta ibqVendas(conexao);
   db::Consulta ibqProdutos(conexao);
-  ibqVendas.SetFormatSettings(entrada.formatos);
-  ibqProdutos.SetFormatSettings(entrada.formatos);
   Limpeza limpeza(cdsXML, conexao, ibqVendas, ibqProdutos);
 
   if (auto falha = AbrirBanco(conexao, entrada.banco)) return *falha;
+
+  // The batched statements are prepared while the folder is read (the connection is idle
+  // then): preparing their long texts takes a tenth of a second or more.
+  PreparoAntecipado preparo(entrada, ibqVendas, ibqProdutos);
 
   cdsXML.Close();
   cdsXML.SetFormatSettings(entrada.formatos);
@@ -97,21 +181,41 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
   }
   cdsXML.SetIndexField("NUMERO");
   observador.ProcessarEventos();
+  const std::optional<unsigned> tamanhoDaChave = preparo.TamanhoDaChave();
   if (cancelar.load()) return Cancelado();
 
-  cdsComparacao.SetFormatSettings(entrada.formatos);
+  const ResultadoAnterior anterior(cdsComparacao);
   // The comparison table is re-created by the matching pass: its findings go with it.
-  complemento = std::move(lido);
-  if (CompararXMLComBanco(entrada.tipo, cdsXML, cdsComparacao, ibqVendas, observador, cancelar) ==
-      FimPassagem::Cancelada) {
-    return Cancelado();
-  }
-  if (cancelar.load()) return Cancelado();
+  table::ComplementoDaComparacao complementoAnterior = std::exchange(complemento, std::move(lido));
+  const char* fase = kFaseComparacao;
+  try {
+    cdsComparacao.SetFormatSettings(entrada.formatos);
+    if (CompararXMLComBanco(entrada.tipo, cdsXML, cdsComparacao, ibqVendas, tamanhoDaChave, falhas,
+                            observador, cancelar) == FimPassagem::Cancelada) {
+      return Cancelado();
+    }
+    if (cancelar.load()) return Cancelado();
 
-  if (VarrerVendasSemXML(entrada.tipo, entrada.dataInicial, entrada.dataFinal,
-                         entrada.incluirProdutos, cdsComparacao, ibqVendas, ibqProdutos, observador,
-                         cancelar) == FimPassagem::Cancelada) {
+    fase = kFaseVarredura;
+    if (VarrerVendasSemXML(entrada.tipo, entrada.dataInicial, entrada.dataFinal,
+                           entrada.incluirProdutos, cdsComparacao, ibqVendas, ibqProdutos, falhas,
+                           observador, cancelar) == FimPassagem::Cancelada) {
+      return Cancelado();
+    }
+  } catch (const db::OperacaoCancelada&) {
     return Cancelado();
+  } catch (const db::FalhaFatal& erro) {
+    base::GravarLog(db::TextoDaFalha(erro.Sql(), erro.what()));  // the run's one entry
+    anterior.Restaurar(cdsComparacao);
+    complemento = std::move(complementoAnterior);
+    if (dynamic_cast<const db::TempoEsgotado*>(&erro) != nullptr) {
+      return {FimReconciliacao::Erro, std::string(erro.what()) + " Nenhum resultado foi gravado.",
+              CausaDoErro::TempoEsgotado};
+    }
+    return {FimReconciliacao::Erro,
+            "A conexão com o banco de dados \"" + entrada.banco + "\" foi perdida durante " + fase +
+                "; nenhum resultado foi gravado.",
+            CausaDoErro::ConexaoPerdida};
   }
   observador.ProcessarEventos();
   return {FimReconciliacao::Finalizado, {}};
@@ -121,6 +225,17 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
 
 int ModeloFiscal(TipoXML tipo) {
   return tipo == TipoXML::SAT ? 59 : 65;
+}
+
+std::string MensagemConsultasComFalha(int quantidade) {
+  return quantidade == 1
+             ? "Atenção: 1 consulta ao banco de dados falhou durante o processamento; o resultado "
+               "pode estar incompleto. Veja o LOG do processamento: " +
+                   base::CaminhoDoLog().string()
+             : "Atenção: " + std::to_string(quantidade) +
+                   " consultas ao banco de dados falharam durante o processamento; o resultado "
+                   "pode estar incompleto. Veja o LOG do processamento: " +
+                   base::CaminhoDoLog().string();
 }
 
 ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada,
@@ -133,12 +248,24 @@ ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada
     observador.DefinirPosicaoBarra(0);
     observador.ProcessarEventos();
     cancelar.store(false);
-    return Executar(entrada, cdsXML, cdsComparacao, complemento, observador, cancelar);
   } catch (const std::exception& erro) {
     return {FimReconciliacao::Erro, erro.what()};
-  } catch (...) {
-    return {FimReconciliacao::Erro, "Erro desconhecido durante o processamento."};
   }
+  db::RegistroDeFalhas falhas;
+  std::uint64_t comandos = 0;
+  ResultadoReconciliacao resultado;
+  try {
+    resultado = Executar(entrada, cdsXML, cdsComparacao, complemento, observador, cancelar, falhas,
+                         comandos);
+  } catch (const std::exception& erro) {
+    resultado = {FimReconciliacao::Erro, erro.what()};
+  } catch (...) {
+    resultado = {FimReconciliacao::Erro, "Erro desconhecido durante o processamento."};
+  }
+  falhas.Gravar();
+  resultado.consultasComFalha = falhas.Quantidade();
+  resultado.comandosExecutados = comandos;
+  return resultado;
 }
 
 }  // namespace ruz::engine

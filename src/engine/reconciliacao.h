@@ -7,7 +7,10 @@
 // in the command-line program and in the tests.
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/date_time.h"
@@ -53,6 +56,9 @@ struct EntradaReconciliacao {
   ModoLeitura modo = ModoLeitura::Classica;
   // The user's regional settings, for the text conversions of the working tables.
   base::FormatSettings formatos;
+  // How long a statement may go without an answer before the run ends with an error; none:
+  // the setting db::CarregarTempoLimite reads (120 s by default).
+  std::optional<std::chrono::seconds> tempoLimite;
 };
 
 // What the progress overlay shows. Called on the thread that runs the reconciliation; a window
@@ -81,6 +87,10 @@ inline constexpr const char* kMsgVerificandoBanco =
 // The message the window shows when the run has finished, before its own clean-up.
 inline constexpr const char* kMsgFinalizado = "Finalizado!";
 
+// The warning that follows "Finalizado!" when database queries failed during the run: how many,
+// and the processing log's full path.
+std::string MensagemConsultasComFalha(int quantidade);
+
 enum class FimReconciliacao {
   Finalizado,      // the sweep passed its last sale: the window shows "Finalizado!"
   Cancelado,       // the cancel flag was seen at a test point: no message
@@ -88,10 +98,23 @@ enum class FimReconciliacao {
   Erro,            // any other error (database, table): the message box shows `mensagem`
 };
 
+// Why a run with Erro ended, when the database is the cause.
+enum class CausaDoErro {
+  Outra,
+  ConexaoPerdida,  // the connection was lost during the matching pass or the sweep
+  TempoEsgotado,   // a statement had no answer within the time limit
+};
+
 struct ResultadoReconciliacao {
   FimReconciliacao fim = FimReconciliacao::Finalizado;
   // The text to show for ErroImportacao and Erro; empty otherwise.
   std::string mensagem;
+  CausaDoErro causa = CausaDoErro::Outra;
+  // The database queries that failed during the run, each written to the processing log; a
+  // run that finished with failures is not a clean success.
+  int consultasComFalha = 0;
+  // The statements the run executed on the database (for the benchmarks).
+  std::uint64_t comandosExecutados = 0;
 };
 
 // Runs one reconciliation into the two working tables of the window.
@@ -107,15 +130,23 @@ struct ResultadoReconciliacao {
 //
 // `cancelar` is cleared at the start, after the first ProcessarEventos, and may be set from any
 // thread at any time. It is tested before each file, between the import and the matching pass,
-// before each XML row, between the matching pass and the sweep, and before each sale; a run that
-// sees it set stops there with Cancelado.
+// before each batch of XML rows the matching pass looks up with one statement (the rows of a
+// batch whose answer has come are finished first), between the matching pass and the sweep,
+// and before each sale; a run that sees it set stops there with Cancelado.
 //
 // What each ending leaves behind: Finalizado - the comparison table holds the matched rows
 // followed by the database-only rows, the XML table is empty. Cancelado or ErroImportacao
 // during the import - the comparison table is unchanged, the XML table holds what was read.
-// Cancelado during the matching pass - the comparison rows made so far; the XML rows not yet
-// matched stay in the XML table. Cancelado during the sweep - the matched rows and the
-// database-only rows made so far. Erro - whatever the phase had made when it failed.
+// Cancelado during the matching pass - the comparison rows of the batches finished so far; the
+// XML rows not yet matched stay in the XML table. Cancelado during the sweep - the matched rows and
+// the database-only rows made so far. Erro - whatever the phase had made when it failed.
+//
+// When the connection is lost during the matching pass or the sweep (network error, server
+// shut down), or a statement has no answer within the time limit, the run ends at once with
+// Erro, one log entry and one message naming the database, and the comparison table is given
+// back as it was before the run (the previous result), as for a database that cannot be opened.
+// While a statement waits on the database, setting `cancelar` cancels it (within a second);
+// queries that fail otherwise keep their row-by-row behaviour and are counted in the result.
 //
 // Whatever the ending, the run resumes the display updates of the XML table and closes its
 // queries and its database connection before it returns. It never throws.

@@ -257,7 +257,10 @@ TEST_F(ExecucaoTest, ClosingDuringARunAsksAndWaitsForTheWorkerToStop) {
   Preparar(engine::TipoXML::SAT, LojaGrande());
   QSignalSpy concluida(&form_, &TForm1::ReconciliacaoConcluida);
   Controle<QPushButton>(form_, "btnProcessar")->click();
-  ASSERT_TRUE(Aguardar([&] { return Rotulo().startsWith("Aguarde, Realizando"); }));
+  // Closed once the matching pass has made rows.
+  const auto* barra = Controle<QProgressBar>(form_, "prb_Andamento");
+  ASSERT_TRUE(
+      Aguardar([&] { return Rotulo().startsWith("Aguarde, Realizando") && barra->value() > 0; }));
 
   dialogos_.respostas = {true};
   form_.close();

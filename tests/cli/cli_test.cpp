@@ -23,6 +23,7 @@
 #include "demo/zip_demo.h"
 #include "regional/formatos_regionais.h"
 #include "results/exportacao_csv.h"
+#include "support/servidor_de_teste.h"
 #include "support/test_database.h"
 #include "table/tabelas.h"
 
@@ -126,8 +127,9 @@ TEST(LinhaDeComando, UsoErrado) {
 // ---- The program --------------------------------------------------------------------------
 
 struct Execucao {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when it ended by a signal
   std::string erros;
+  int sinal = 0;  // the signal that ended it
 };
 
 std::string Ler(const fs::path& arquivo) {
@@ -194,7 +196,8 @@ class Programa : public ::testing::Test {
     if (enquanto) enquanto(filho);
     int status = 0;
     waitpid(filho, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Ler(erros)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Ler(erros),
+            WIFSIGNALED(status) ? WTERMSIG(status) : 0};
   }
 
   fs::path Saida(const std::string& nome) const { return saida_ / nome; }
@@ -399,18 +402,180 @@ TEST_F(Programa, StatusDeSaida) {
 }
 
 // Ctrl-C while a file is being read: the run stops before the next file, and nothing is written.
-TEST_F(Programa, CtrlCCancelaSemGravarNada) {
+// Ctrl-C, SIGTERM and SIGHUP while the folder is being read cancel the run: status 1,
+// "cancelado", nothing written.
+TEST_F(Programa, UmSinalNaImportacaoCancela) {
+  for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sinal));
+    std::vector<std::string> argumentos = Processar();
+    argumentos[3] = ZipDemorado().string();
+    const std::string csv = Saida("r.csv").string();
+    argumentos.insert(argumentos.end(), {"--csv", csv});
+    const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
+      ASSERT_TRUE(EsperarAberto(filho, ZipDemorado()));
+      ::kill(filho, sinal);
+    });
+    EXPECT_EQ(execucao.status, 1) << execucao.erros;
+    EXPECT_NE(execucao.erros.find("cancelado"), std::string::npos) << execucao.erros;
+    EXPECT_FALSE(fs::exists(csv));
+  }
+}
+
+// A second signal ends the program at once, by that signal, while the first waits its turn.
+TEST_F(Programa, SegundoSinalEncerraNaHora) {
   std::vector<std::string> argumentos = Processar();
   argumentos[3] = ZipDemorado().string();
   const std::string csv = Saida("r.csv").string();
   argumentos.insert(argumentos.end(), {"--csv", csv});
   const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
     ASSERT_TRUE(EsperarAberto(filho, ZipDemorado()));
-    ::kill(filho, SIGINT);
+    // The first waits for the member being read; the second does not wait.
+    ::kill(filho, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(filho, SIGTERM);
   });
-  EXPECT_EQ(execucao.status, 1) << execucao.erros;
-  EXPECT_NE(execucao.erros.find("cancelado"), std::string::npos) << execucao.erros;
+  EXPECT_EQ(execucao.sinal, SIGTERM) << execucao.status << " " << execucao.erros;
   EXPECT_FALSE(fs::exists(csv));
+}
+
+// Signals while a statement waits on the server, in the matching pass and in the sweep: the
+// server is reached through a relay that stops passing anything once the client sends the
+// chosen text, so the program is caught inside that statement. The signal cancels it within a
+// second: status 1, "cancelado", nothing written, and the client library shut nothing down.
+class ProgramaComServidor : public Programa {
+ protected:
+  void SetUp() override {
+    Programa::SetUp();
+    servidor_ = std::make_unique<db::testing::ServidorDeTeste>(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name(), true);
+    if (!servidor_->Disponivel()) GTEST_SKIP() << "the Firebird server is not installed";
+    // The demo store's database is used through the server from now on.
+    banco_ = Saida("loja.fdb");
+    fs::copy_file(arquivos_->banco, banco_);
+    ::setenv("RUZIREDAZO_DB_USER", servidor_->Credenciais().user.c_str(), 1);
+    ::setenv("RUZIREDAZO_DB_PASSWORD", servidor_->Credenciais().password.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("RUZIREDAZO_DB_USER");
+    ::unsetenv("RUZIREDAZO_DB_PASSWORD");
+    servidor_.reset();
+  }
+
+  // Runs through a relay that holds at `marca`; `sinal` is sent once it holds.
+  void CancelarAoSegurar(const std::string& marca, int sinal) {
+    db::testing::Retransmissor retransmissor(servidor_->Porta());
+    retransmissor.SegurarAoVer(marca);
+    std::vector<std::string> argumentos = Processar();
+    argumentos[1] = servidor_->Nome(banco_, retransmissor.Porta());
+    const std::string csv = Saida("r.csv").string();
+    argumentos.insert(argumentos.end(), {"--itens", "--csv", csv, "--tempo-limite", "60"});
+    std::chrono::steady_clock::time_point enviado;
+    const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
+      for (int i = 0; i < 600 && !retransmissor.Segurando(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ASSERT_TRUE(retransmissor.Segurando()) << "the program never sent " << marca;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // it waits on the server
+      enviado = std::chrono::steady_clock::now();
+      ::kill(filho, sinal);
+    });
+    const double segundos =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - enviado).count();
+    EXPECT_EQ(execucao.status, 1) << execucao.erros;
+    EXPECT_NE(execucao.erros.find("cancelado"), std::string::npos) << execucao.erros;
+    EXPECT_LT(segundos, 1.5);
+    EXPECT_FALSE(fs::exists(csv));
+  }
+
+  std::unique_ptr<db::testing::ServidorDeTeste> servidor_;
+  fs::path banco_;
+};
+
+TEST_F(ProgramaComServidor, SigtermNaComparacaoCancelaOComandoParado) {
+  // The first batch of look-ups carries the key of the lowest-numbered document.
+  const demo::DocumentoDemo* primeiro = nullptr;
+  for (const auto& documento : loja_->documentosNFCe) {
+    if (documento.xmlNaPasta && (!primeiro || documento.numero < primeiro->numero)) {
+      primeiro = &documento;
+    }
+  }
+  ASSERT_NE(primeiro, nullptr);
+  CancelarAoSegurar(primeiro->chave, SIGTERM);
+}
+
+TEST_F(ProgramaComServidor, SigintNaVarreduraCancelaOComandoParado) {
+  // The sweep's period query.
+  CancelarAoSegurar("COALESCE(COALESCE(N.VNE_DATAEMISSAO", SIGINT);
+}
+
+TEST_F(ProgramaComServidor, SighupNaVarreduraCancelaOComandoParado) {
+  CancelarAoSegurar("COALESCE(COALESCE(N.VNE_DATAEMISSAO", SIGHUP);
+}
+
+// Without a signal the same run through the server finishes.
+TEST_F(ProgramaComServidor, TerminaPeloServidor) {
+  std::vector<std::string> argumentos = Processar();
+  argumentos[1] = servidor_->Nome(banco_);
+  const Execucao execucao =
+      Executar(Com(argumentos, {"--itens", "--csv", Saida("r.csv").string()}));
+  EXPECT_EQ(execucao.status, 0) << execucao.erros;
+  EXPECT_EQ(execucao.erros, "Finalizado!\nOcorrências da leitura: 0\n");
+}
+
+// Queries that fail while the run goes on make it "terminado com falhas": the files are written,
+// the warning gives the count and the log's path, and the status is 4. Here the key becomes a
+// column computed with a division by zero for one sale outside the period, so the look-ups of
+// the matching pass fail and the period query does not.
+TEST_F(Programa, ConsultasQueFalhamTerminamComStatus4) {
+  const fs::path banco = Saida("loja.fdb");
+  fs::copy_file(arquivos_->banco, banco);
+  {
+    db::Attachment anexo = db::Attachment::Attach(banco.string(), db::testing::TestCredentials());
+    const auto executar = [&anexo](const char* sql) {
+      db::Transaction t = anexo.StartTransaction(db::TransactionOptions::ReadWrite());
+      anexo.Execute(t, sql);
+      t.Commit();
+    };
+    executar("ALTER TABLE VENDANFE ADD CHAVE_GUARDADA VARCHAR(44)");
+    executar("UPDATE VENDANFE SET CHAVE_GUARDADA = VNE_CHAVENFE");
+    executar("DROP INDEX IX_VNE_CHAVENFE");
+    executar("ALTER TABLE VENDANFE DROP VNE_CHAVENFE");
+    executar(
+        "ALTER TABLE VENDANFE ADD VNE_CHAVENFE COMPUTED BY "
+        "(IIF(VNE_NUMERO = -1, CAST(1 / 0 AS VARCHAR(44)), CHAVE_GUARDADA))");
+    executar(
+        "UPDATE VENDANFE SET VNE_NUMERO = -1, VNE_DATAEMISSAO = '2020-01-01' "
+        "WHERE VNE_MODELODOC = 65 AND VEN_CONTROLE = "
+        "(SELECT MIN(VEN_CONTROLE) FROM VENDANFE WHERE VNE_MODELODOC = 65)");
+    anexo.Detach();
+  }
+  std::vector<std::string> argumentos = Processar();
+  argumentos[1] = banco.string();
+  const std::string csv = Saida("r.csv").string();
+  const Execucao execucao = Executar(Com(argumentos, {"--csv", csv}));
+  EXPECT_EQ(execucao.status, 4) << execucao.erros;
+  EXPECT_TRUE(execucao.erros.starts_with("Finalizado!\nOcorrências da leitura: 0\nAtenção: "))
+      << execucao.erros;
+  EXPECT_TRUE(std::regex_search(
+      execucao.erros,
+      std::regex("\\d+ consultas? ao banco de dados falh(ou|aram) durante o processamento")))
+      << execucao.erros;
+  EXPECT_NE(execucao.erros.find(base::kNomeArquivoLog), std::string::npos) << execucao.erros;
+  EXPECT_NE(execucao.erros.find("terminado com falhas"), std::string::npos);
+  EXPECT_TRUE(fs::exists(csv));
+}
+
+TEST(LinhaDeComando, TempoLimite) {
+  const LinhaDeComando linha = LerLinhaDeComando(Com(kProcessamento, {"--tempo-limite", "15"}));
+  ASSERT_TRUE(std::holds_alternative<Opcoes>(linha));
+  EXPECT_EQ(std::get<Opcoes>(linha).tempoLimite, 15);
+  EXPECT_FALSE(std::get<Opcoes>(LerLinhaDeComando(kProcessamento)).tempoLimite);
+  for (const char* ruim : {"0", "-3", "dez", "1.5"}) {
+    const LinhaDeComando errada = LerLinhaDeComando(Com(kProcessamento, {"--tempo-limite", ruim}));
+    ASSERT_TRUE(std::holds_alternative<ErroDeUso>(errada)) << ruim;
+    EXPECT_NE(std::get<ErroDeUso>(errada).mensagem.find("--tempo-limite"), std::string::npos);
+  }
+  EXPECT_NE(std::string(kAjuda).find("4 quando terminou com falhas"), std::string::npos);
 }
 
 }  // namespace

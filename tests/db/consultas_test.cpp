@@ -7,6 +7,7 @@
 #include <iterator>
 #include <regex>
 
+#include "base/errors.h"
 #include "base/processing_log.h"
 #include "db/credentials.h"
 #include "support/test_database.h"
@@ -147,7 +148,7 @@ TEST_P(QueriesTest, SituationFollowsTheTableAndFallsBackToBothLetters) {
   for (const Case& c : cases) {
     const std::string pair = c.venda.value_or("null") + "/" + c.nfe.value_or("null");
     EXPECT_EQ(vendas_->FieldByName("situacao").IsNull(), !c.situacao) << pair;
-    EXPECT_EQ(vendas_->FieldByName("SITUACAO").AsString(), c.situacao.value_or("")) << pair;
+    EXPECT_EQ(vendas_->FieldByName("SITUACAO").AsText(), c.situacao.value_or("")) << pair;
     vendas_->Next();
   }
   EXPECT_TRUE(vendas_->Eof());
@@ -243,7 +244,7 @@ TEST_P(QueriesTest, PeriodUsesEmissionElseSendElseCashDayWithBothDaysWhole) {
   EXPECT_EQ(Numbers(), expected);
 }
 
-TEST_P(QueriesTest, ColumnsReadWithTheWorkingTableConversions) {
+TEST_P(QueriesTest, ColumnsReadAsTypedValuesOnly) {
   database_->AddSale({.caixa = kCaixa,
                       .controle = 7,
                       .total = Money("1234.56"),
@@ -258,11 +259,15 @@ TEST_P(QueriesTest, ColumnsReadWithTheWorkingTableConversions) {
 
   const Consulta& q = *vendas_;
   EXPECT_EQ(q.FieldByName("VEN_VLRTOTAL").AsCurrency(), Money("1234.56"));
-  EXPECT_EQ(q.FieldByName("VEN_VLRTOTAL").AsString(), "1234,56");
-  EXPECT_EQ(q.FieldByName("VNE_NUMERO").AsString(), "10");
-  EXPECT_EQ(q.FieldByName("VNE_SATPROTOCOLO").AsString(), "Proto\xC3\xA7olo");
-  EXPECT_EQ(q.FieldByName("VNE_DATAEMISSAO").AsString(), "07/03/2016 09:05:03");
-  EXPECT_EQ(q.FieldByName("CAI_DATA").AsString(), "07/03/2016");
+  // Typed values, whatever the user's regional settings: no text made of numbers or dates.
+  EXPECT_EQ(q.FieldByName("VEN_VLRTOTAL").Value(), Valor(Money("1234.56")));
+  EXPECT_EQ(q.FieldByName("VNE_NUMERO").Value(), Valor(std::int64_t{10}));
+  EXPECT_EQ(q.FieldByName("VNE_SATPROTOCOLO").Value(), Valor(std::string("Proto\xC3\xA7olo")));
+  EXPECT_EQ(q.FieldByName("VNE_SATPROTOCOLO").AsText(), "Proto\xC3\xA7olo");
+  EXPECT_EQ(q.FieldByName("VNE_DATAEMISSAO").Value(), Valor(At(2016, 3, 7, 9, 5, 3)));
+  EXPECT_EQ(q.FieldByName("CAI_DATA").Value(), Valor(kCaixa));
+  EXPECT_THROW(q.FieldByName("VEN_VLRTOTAL").AsText(), base::ConversionError);
+  EXPECT_THROW(q.FieldByName("CAI_DATA").AsText(), base::ConversionError);
   EXPECT_EQ(q.FieldByName("CAI_DATA").AsDateTime(), kCaixa);
   EXPECT_EQ(q.FieldByName("CAI_DATA").AsCurrency(), Currency::FromUnits(42436 * 10000));
   // 23:59:58 read as money is 0.99998 of a day, rounded to four places: the next day.
@@ -271,7 +276,7 @@ TEST_P(QueriesTest, ColumnsReadWithTheWorkingTableConversions) {
   EXPECT_EQ(q.FieldByName("LOJ_CRT").AsInteger(), 3);
   EXPECT_TRUE(q.FieldByName("VNE_NOTAORIGINAL").IsNull());
   EXPECT_EQ(q.FieldByName("VNE_NOTAORIGINAL").AsInteger(), 0);
-  EXPECT_EQ(q.FieldByName("VNE_NOTAORIGINAL").AsString(), "");
+  EXPECT_EQ(q.FieldByName("VNE_NOTAORIGINAL").Value(), Valor());
   EXPECT_EQ(q.FieldByName("VNE_SATNUMSERIE").AsCurrency(), Currency());
   EXPECT_THROW(q.FieldByName("VEN_OPERADOR"), DatabaseError);  // not selected
 }
@@ -325,9 +330,9 @@ TEST_P(QueriesTest, ItemsAreTheLinesNotCancelledInSequenceOrder) {
   ASSERT_EQ(q.RowCount(), 2u);
   q.First();
   EXPECT_EQ(q.FieldByName("PRO_CODIGO").AsInteger(), 10);
-  EXPECT_EQ(q.FieldByName("CFO_CODIGO").AsString(), "5102");
-  EXPECT_EQ(q.FieldByName("ICM_CST").AsString(), "00");
-  EXPECT_EQ(q.FieldByName("CSO_CODIGO").AsString(), "102");
+  EXPECT_EQ(q.FieldByName("CFO_CODIGO").AsText(), "5102");
+  EXPECT_EQ(q.FieldByName("ICM_CST").AsText(), "00");
+  EXPECT_EQ(q.FieldByName("CSO_CODIGO").AsText(), "102");
   EXPECT_EQ(q.FieldByName("VIT_SUBTOTAL").AsCurrency(), Money("10.10"));
   EXPECT_EQ(q.FieldByName("VIN_VLROUTRASDESPESAS").AsCurrency(), Money("1.50"));
   EXPECT_EQ(q.FieldByName("VIN_VLRDESCTO").AsCurrency(), Money("0.25"));
@@ -343,7 +348,7 @@ TEST_P(QueriesTest, ItemsAreTheLinesNotCancelledInSequenceOrder) {
   EXPECT_EQ(q.RowCount(), 0u);
   EXPECT_TRUE(q.Eof());
   EXPECT_EQ(q.FieldByName("PRO_CODIGO").AsInteger(), 0);
-  EXPECT_EQ(q.FieldByName("CFO_CODIGO").AsString(), "");
+  EXPECT_EQ(q.FieldByName("CFO_CODIGO").AsText(), "");
   EXPECT_EQ(q.FieldByName("VIT_SUBTOTAL").AsCurrency(), Currency());
 }
 
@@ -428,7 +433,7 @@ TEST_P(QueriesTest, EachTextIsPreparedOncePerConnectionAndSentAsBuilt) {
   for (const char* name : {":LOJ_CODIGO", ":MODELO", ":CHAVE", ":NUMERO"}) {
     expected.replace(expected.find(name), std::string(name).size(), "?");
   }
-  EXPECT_EQ(monitor.FieldByName("SQL_TEXT").AsString(), expected);
+  EXPECT_EQ(monitor.FieldByName("SQL_TEXT").AsText(), expected);
 }
 
 TEST_P(QueriesTest, TheProgramsTransactionIsReadCommittedNoWaitAndReadOnly) {
@@ -495,6 +500,62 @@ TEST_P(QueriesTest, AWrongPasswordIsLoggedWithTheServersAuthenticationError) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find(wrong.password), std::string::npos);
+}
+
+TEST_P(QueriesTest, BatchedLookUpsStayWithinFirebirdsLimitsAndKeepOneText) {
+  database_->AddSale({.caixa = kCaixa, .controle = 1, .numero = 10, .chave = "K10"});
+  database_->AddSale({.caixa = kCaixa, .controle = 2, .numero = 11});
+  database_->AddSale(
+      {.caixa = kCaixa, .controle = 3, .modelo = 59, .numero = 12, .serieSat = 900001});
+  database_->AddItem({.caixa = kCaixa, .controle = 2, .lancamento = 1, .produto = 5});
+  Ready();
+  for (const int modelo : {59, 65}) {
+    AbrirConsLote(*vendas_, modelo, {"K10"}, {11, 12}, {900001});
+    const std::string texto = vendas_->SqlText();
+    EXPECT_LT(TranslateNamedParameters(texto).sql.size(), 65536u);
+    EXPECT_LE(TranslateNamedParameters(texto).names.size(), 1500u + 2u);
+    std::vector<std::int64_t> numeros;
+    for (vendas_->First(); !vendas_->Eof(); vendas_->Next()) {
+      numeros.push_back(vendas_->FieldByName("VNE_NUMERO").AsInteger());
+    }
+    const std::vector<std::int64_t> esperados =
+        modelo == 59 ? std::vector<std::int64_t>{12} : std::vector<std::int64_t>{10, 11};
+    EXPECT_EQ(numeros, esperados);
+    // Another batch: the same text, so the same prepared statement.
+    AbrirConsLote(*vendas_, modelo, {}, {10}, {900002});
+    EXPECT_EQ(vendas_->SqlText(), texto);
+    EXPECT_EQ(vendas_->RowCount(), modelo == 59 ? 0u : 1u);
+  }
+  EXPECT_EQ(TamanhoDaChave(*vendas_, 65), 44u);
+
+  AbrirConsProdLote(*produtos_, {{kCaixa, 2}, {kCaixa, 3}});
+  EXPECT_LT(TranslateNamedParameters(produtos_->SqlText()).sql.size(), 65536u);
+  ASSERT_EQ(produtos_->RowCount(), 1u);
+  EXPECT_EQ(produtos_->FieldByName("VENDA_CONTROLE").AsInteger(), 2);
+  EXPECT_EQ(produtos_->FieldByName("PRO_CODIGO").AsInteger(), 5);
+  EXPECT_EQ(conexao_->ComandosExecutados(), 5u);
+  EXPECT_EQ(LogEntries(), 0) << Log();
+}
+
+TEST_P(QueriesTest, ARepeatedFailureIsLoggedOnceWithItsCount) {
+  {
+    RegistroDeFalhas falhas;
+    falhas.Registrar({"SELECT 1", "FROM X"}, "Table unknown");
+    falhas.Registrar({"SELECT 1", "FROM X"}, "Table unknown");
+    falhas.Registrar({"SELECT 1", "FROM X"}, "Table unknown");
+    EXPECT_EQ(LogEntries(), 0) << "written when a different failure comes, or at the end";
+    falhas.Registrar({"SELECT 2"}, "Column unknown");
+    EXPECT_EQ(LogEntries(), 1);
+    EXPECT_EQ(falhas.Quantidade(), 4);
+  }
+  EXPECT_EQ(LogEntries(), 2);
+  const std::string log = Log();
+  EXPECT_NE(log.find(" Erro => Table unknown | SQL => SELECT 1\r\nFROM X\r\n (repetido 3 vezes)"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" Erro => Column unknown | SQL => SELECT 2\r\n\r\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Column unknown | SQL => SELECT 2\r\n (repetido"), std::string::npos);
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "base/errors.h"
 #include "db/credentials.h"
+#include "db/mensagens.h"
+#include "db/sinais.h"
 #include "support/test_database.h"
 
 namespace ruz::db {
@@ -26,6 +32,7 @@ TEST(TranslateNamedParameters, ReplacesNamesOutsideLiteralsQuotedNamesAndComment
       {"X = 1 -- :C\nAND Y = :D", "X = 1 -- :C\nAND Y = ?", {"D"}},
       {"X /* :E */ = :F", "X /* :E */ = ?", {"F"}},
       {"X = :1 OR Y = 'open :G", "X = :1 OR Y = 'open :G", {}},
+      {"WHERE A = ::V AND B = :P", "WHERE A = :V AND B = ?", {"P"}},
   };
   for (const Case& c : cases) {
     const TranslatedSql result = TranslateNamedParameters(c.sql);
@@ -119,16 +126,98 @@ TEST_P(StatementTest, ParametersConvertToTheColumnsTypesAndBack) {
   std::vector<unsigned char> row(columns.MessageLength());
   Cursor cursor = select.Open(t);
   ASSERT_TRUE(cursor.Fetch(row.data()));
-  const base::FormatSettings br = base::FormatSettings::BrazilianPortuguese();
   EXPECT_EQ(columns.AsInteger(row.data(), 0), 1);
-  EXPECT_EQ(columns.AsString(row.data(), 1, br), "07/03/2016 10:30:15");
-  EXPECT_EQ(columns.AsString(row.data(), 2, br), "19,99");
-  EXPECT_EQ(columns.AsString(row.data(), 3, br), "Jo\xC3\xA3o");
+  EXPECT_EQ(columns.Value(row.data(), 0), Valor(std::int64_t{1}));
+  EXPECT_EQ(columns.Value(row.data(), 1),
+            Valor(base::DateTime::FromParts({2016, 3, 7, 10, 30, 15, 0})));
+  EXPECT_EQ(columns.Value(row.data(), 2), Valor(*base::Currency::FromDecimalText("19.99")));
+  EXPECT_EQ(columns.AsText(row.data(), 3), "Jo\xC3\xA3o");
+  EXPECT_THROW(columns.AsText(row.data(), 2), base::ConversionError);
   ASSERT_TRUE(cursor.Fetch(row.data()));
   EXPECT_EQ(columns.AsCurrency(row.data(), 2), *base::Currency::FromDecimalText("0.5"));
   EXPECT_TRUE(columns.IsNull(row.data(), 3));
+  EXPECT_EQ(columns.Value(row.data(), 3), Valor());
   EXPECT_THROW(columns.AsInteger(row.data(), 1), base::ConversionError);  // a date
   EXPECT_FALSE(cursor.Fetch(row.data()));
+}
+
+std::atomic<int> gSinaisRecebidos{0};
+extern "C" void ContarSinal(int) {
+  gSinaisRecebidos.fetch_add(1);
+}
+
+// The client library installs its own SIGINT and SIGTERM handlers on its first attach, which
+// shut every attachment down; the program's handler must get SIGINT, SIGTERM and SIGHUP instead,
+// and the attachment must go on working.
+TEST(Sinais, SaoDoProgramaDepoisDeConectarEAConexaoContinua) {
+  testing::TestDatabase database(3, "sinais");
+  database.Finish();
+  TomarSinais(ContarSinal);
+  Attachment attachment = Attachment::Attach(database.ConnectionName(), testing::TestCredentials());
+  for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) std::raise(sinal);
+  // The client library shuts down on a thread of its own: give it the time to.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(gSinaisRecebidos.load(), 3);
+  Transaction t = attachment.StartTransaction(TransactionOptions::ReadOnlyReadCommitted());
+  Statement select = attachment.Prepare(t, "SELECT COUNT(*) FROM RDB$DATABASE");
+  std::vector<unsigned char> row(select.Columns().MessageLength());
+  Cursor cursor = select.Open(t);
+  ASSERT_TRUE(cursor.Fetch(row.data()));
+  EXPECT_EQ(select.Columns().AsInteger(row.data(), 0), 1);
+  cursor.Close();
+  t.Commit();
+  attachment.Detach();
+  TomarSinais(nullptr);
+  for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) std::signal(sinal, SIG_DFL);
+}
+
+TEST(CarregarTempoLimite, AmbienteDepoisArquivoDepoisPadrao) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("ruz-timeout-" + std::to_string(::getpid()) + ".conf");
+  std::ofstream(file) << "db_user=X\ndb_timeout = 30\n";
+  const auto ambiente = [](std::optional<std::string> valor) {
+    return [valor](const char* nome) -> std::optional<std::string> {
+      if (std::string(nome) == "RUZIREDAZO_DB_TIMEOUT") return valor;
+      return std::nullopt;
+    };
+  };
+  EXPECT_EQ(CarregarTempoLimite(ambiente(std::nullopt), ""), 120);
+  EXPECT_EQ(CarregarTempoLimite(ambiente(std::nullopt), file), 30);
+  EXPECT_EQ(CarregarTempoLimite(ambiente("7"), file), 7);
+  EXPECT_EQ(CarregarTempoLimite(ambiente("sete"), file), 30) << "not a number: ignored";
+  EXPECT_EQ(CarregarTempoLimite(ambiente("0"), ""), 120);
+  std::filesystem::remove(file);
+}
+
+TEST(ExplicarErro, ErrosComunsTemUmaExplicacaoEmPortugues) {
+  struct Caso {
+    const char* texto;
+    const char* trecho;
+  } casos[] = {
+      {"I/O error during \"open O_CREAT\" operation for file \"/x.fdb\"\n-Error while trying to "
+       "open file\n-no permission for read-write access",
+       "protegido contra gravação"},
+      {"I/O error during \"lock\" operation for file \"/x.fdb\"\n-Database already opened with "
+       "engine instance, incompatible with current",
+       "em uso por outro programa"},
+      {"Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-VENDAITEMNFE\n-At line 1",
+       "não tem a tabela VENDAITEMNFE"},
+      {"Dynamic SQL Error\n-SQL error code = -206\n-Column unknown\n-NOPE\n-At line 1, column 8",
+       "não tem a coluna NOPE"},
+      {"Your user name and password are not defined. Ask your database administrator to set up "
+       "a Firebird login.",
+       "recusou o usuário e a senha"},
+      {"Unable to complete network request to host \"10.0.0.9\".\n-Failed to establish a "
+       "connection.",
+       "não pôde ser alcançado"},
+      {"I/O error during \"read\" operation for file \"/x.fdb\"\n-File size is less than "
+       "expected",
+       "não é um banco de dados Firebird"},
+  };
+  for (const Caso& caso : casos) {
+    EXPECT_NE(ExplicarErro(caso.texto).find(caso.trecho), std::string::npos) << caso.texto;
+  }
+  EXPECT_EQ(ExplicarErro("arithmetic exception, numeric overflow"), "");
 }
 
 }  // namespace

@@ -135,21 +135,23 @@ TEST_F(Reconciliacao, CancelarEntreImportacaoEComparacaoGuardaOResultadoAnterior
   EXPECT_FALSE(Mostrou(kMsgComparando));
 }
 
-TEST_F(Reconciliacao, CancelarNaComparacaoGuardaAsLinhasFeitasEAsQueFaltam) {
-  CriarLoja(10, 10);
+TEST_F(Reconciliacao, CancelarNaComparacaoGuardaOLoteFeitoEAsLinhasQueFaltam) {
+  CriarLoja(120, 120);
+  // Pressed while the first batch (50 documents, one row each) is being turned into rows: that
+  // batch is finished, the next one is not looked up.
   observador_.aoRegistrar = CancelarNo(cancelar_, observador_, "passo", 3);
   EXPECT_EQ(Executar().fim, FimReconciliacao::Cancelado);
 
   const auto linhas = Linhas(*cdsComparacao_);
   const std::vector<int> numeros = NumerosXML();
-  ASSERT_EQ(linhas.size(), 3u);
-  EXPECT_EQ(cdsXML_->RowCount(), numeros.size() - 3);
-  // The rows made are the first three numbers; the XML table keeps the rest, from the fourth.
-  for (std::size_t i = 0; i < 3; ++i) {
+  ASSERT_EQ(linhas.size(), 50u);
+  EXPECT_EQ(cdsXML_->RowCount(), numeros.size() - 50);
+  // The rows made are the first numbers; the XML table keeps the rest.
+  for (std::size_t i = 0; i < 50; ++i) {
     EXPECT_EQ(linhas[i][C::NumeroNotaXML], std::to_string(numeros[i]));
   }
   cdsXML_->First();
-  EXPECT_EQ(cdsXML_->FieldAt(CamposXML::Numero).AsInteger(), numeros[3]);
+  EXPECT_EQ(cdsXML_->FieldAt(CamposXML::Numero).AsInteger(), numeros[50]);
   EXPECT_FALSE(Mostrou(kMsgVerificandoBanco));
 }
 

@@ -218,7 +218,7 @@ void TestDatabase::Finish() {
     std::vector<unsigned char> row(list.Columns().MessageLength());
     Cursor cursor = list.Open(t);
     while (cursor.Fetch(row.data())) {
-      indexes.push_back(list.Columns().AsString(row.data(), 0, base::FormatSettings{}));
+      indexes.push_back(list.Columns().AsText(row.data(), 0));
     }
   }
   for (const std::string& index : indexes) attachment_->Execute(t, "SET STATISTICS INDEX " + index);

@@ -165,7 +165,7 @@ void AtualizarEstatisticas(db::Attachment& banco) {
     db::Cursor cursor = consulta.Open(transacao);
     std::vector<unsigned char> linha(consulta.Columns().MessageLength());
     while (cursor.Fetch(linha.data())) {
-      indices.push_back(consulta.Columns().AsString(linha.data(), 0, {}));
+      indices.push_back(consulta.Columns().AsText(linha.data(), 0));
     }
   }
   for (const std::string& indice : indices) {
