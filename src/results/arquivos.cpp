@@ -28,6 +28,12 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
 
 }  // namespace
 
+ArquivoError ErroAoGravar(const std::filesystem::path& destino, const std::string& motivo) {
+  return ArquivoError("Não foi possível gravar o arquivo " + destino.string() + ": " + motivo +
+                      ". Verifique se a pasta existe, se há espaço em disco e se você tem "
+                      "permissão para gravar nela.");
+}
+
 bool TemExtensao(const std::filesystem::path& nome) {
   return nome.filename().string().find('.') != std::string::npos;
 }
@@ -41,23 +47,13 @@ std::filesystem::path NomeComExtensao(const std::filesystem::path& nome,
   return comExtensao;
 }
 
-void GravarComSeguranca(const std::filesystem::path& destino,
-                        const std::function<void(std::ostream&)>& escrever) {
+void GravarArquivoComSeguranca(
+    const std::filesystem::path& destino,
+    const std::function<void(const std::filesystem::path& temporario)>& escrever) {
   const std::filesystem::path temporary = TemporaryBeside(destino);
-  const auto cannotWrite = [&](const std::string& reason) {
-    return ArquivoError("Não foi possível gravar o arquivo " + destino.string() + ": " + reason +
-                        ". Verifique se a pasta existe, se há espaço em disco e se você tem "
-                        "permissão para gravar nela.");
-  };
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  if (!out) throw cannotWrite(Reason(errno));
   std::error_code ignored;
   try {
-    escrever(out);
-    out.flush();
-    if (!out) throw cannotWrite(Reason(errno));
-    out.close();
-    if (!out) throw cannotWrite(Reason(errno));
+    escrever(temporary);
     // A replaced file keeps its permissions.
     if (std::filesystem::is_regular_file(destino, ignored)) {
       std::filesystem::permissions(
@@ -65,12 +61,24 @@ void GravarComSeguranca(const std::filesystem::path& destino,
     }
     std::error_code error;
     std::filesystem::rename(temporary, destino, error);
-    if (error) throw cannotWrite(error.message());
+    if (error) throw ErroAoGravar(destino, error.message());
   } catch (...) {
-    out.close();
     std::filesystem::remove(temporary, ignored);
     throw;
   }
+}
+
+void GravarComSeguranca(const std::filesystem::path& destino,
+                        const std::function<void(std::ostream&)>& escrever) {
+  GravarArquivoComSeguranca(destino, [&](const std::filesystem::path& temporary) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw ErroAoGravar(destino, Reason(errno));
+    escrever(out);
+    out.flush();
+    if (!out) throw ErroAoGravar(destino, Reason(errno));
+    out.close();
+    if (!out) throw ErroAoGravar(destino, Reason(errno));
+  });
 }
 
 std::string LerArquivo(const std::filesystem::path& caminho) {
