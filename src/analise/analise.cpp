@@ -1,28 +1,24 @@
 #include "analise/analise.h"
 
-#include <string>
-#include <unordered_set>
+#include <optional>
 
+#include "analise/documentos_vistos.h"
 #include "analise/linha_lida.h"
 #include "analise/numeros_da_linha.h"
 
 namespace ruz::analise {
 namespace {
 
-void AcrescentarInteiro(std::string& texto, std::optional<std::int32_t> valor) {
-  const std::int64_t bruto = valor ? *valor : std::int64_t{1} << 40;  // null is no number
-  texto.append(reinterpret_cast<const char*>(&bruto), sizeof bruto);
-}
+// What the summary needs of a row once it has been read.
+struct LinhaResumida {
+  std::uint64_t documento = 0;  // the hash of its document
+  bool mesmoDocumentoDaAnterior = false;
+  base::Currency valorXML;
+  base::Currency valorBanco;
+  base::Currency valorBancoInut;
+};
 
-// What tells one document from another: key, number and series (either side's). Takes the key.
-std::string Identidade(detail::LinhaLida& linha) {
-  std::string identidade = std::move(linha.chave);
-  AcrescentarInteiro(identidade, linha.numeroXML ? linha.numeroXML : linha.numeroBanco);
-  AcrescentarInteiro(identidade, linha.serieXML ? linha.serieXML : linha.serieBanco);
-  return identidade;
-}
-
-void Somar(TotaisDaCategoria& totais, const detail::LinhaLida& linha) {
+void Somar(TotaisDaCategoria& totais, const LinhaResumida& linha) {
   ++totais.documentos;
   totais.valorXML = totais.valorXML + linha.valorXML;
   totais.valorBanco = totais.valorBanco + linha.valorBanco;
@@ -38,17 +34,30 @@ Analise Analisar(const table::WorkingTable& comparacao,
   ColetorDeNumeros coletor;
   const std::size_t linhas = comparacao.IsOpen() ? comparacao.RowCount() : 0;
   analise.categorias.reserve(linhas);
-  std::unordered_set<std::string> documentos;
-  documentos.reserve(linhas);
+
+  // Reading the rows first and counting the documents after keeps the documents seen out of the
+  // way of the table's data in the processor's caches.
+  std::vector<LinhaResumida> resumidas;
+  resumidas.reserve(linhas);
+  std::optional<detail::Documento> anterior;
   for (std::size_t posicao = 0; posicao < linhas; ++posicao) {
-    detail::LinhaLida linha = detail::LerLinha(comparacao, posicao);
-    const Categoria categoria = detail::CategoriaDe(linha);
-    analise.categorias.push_back(categoria);
+    const detail::LinhaLida linha = detail::LerLinha(comparacao, posicao);
+    analise.categorias.push_back(detail::CategoriaDe(linha));
     detail::RegistrarNumeros(linha, tipo, coletor);
-    TotaisDaCategoria& totais = resumo.porCategoria[static_cast<std::size_t>(categoria)];
+    detail::Documento documento(linha);
+    resumidas.push_back({documento.Hash(), anterior == documento, linha.valorXML, linha.valorBanco,
+                         linha.valorBancoInut});
+    anterior = std::move(documento);
+  }
+
+  detail::DocumentosVistos documentos(comparacao, linhas);
+  for (std::size_t posicao = 0; posicao < linhas; ++posicao) {
+    const LinhaResumida& linha = resumidas[posicao];
+    TotaisDaCategoria& totais =
+        resumo.porCategoria[static_cast<std::size_t>(analise.categorias[posicao])];
     ++totais.linhas;
     ++resumo.geral.linhas;
-    if (documentos.insert(Identidade(linha)).second) {
+    if (!linha.mesmoDocumentoDaAnterior && documentos.Primeira(linha.documento, posicao)) {
       Somar(totais, linha);
       Somar(resumo.geral, linha);
     }

@@ -57,7 +57,7 @@ void RegistrarNumeros(const LinhaLida& linha, TipoDeDocumento tipo, ColetorDeNum
   if (tipo == TipoDeDocumento::NFCe) {
     const auto serie = SerieDaChave(linha.chave, tipo);
     Registrar(serie, linha.numeroXML, coletor);
-    Registrar(serie, linha.numeroBanco, coletor);
+    if (linha.numeroBanco != linha.numeroXML) Registrar(serie, linha.numeroBanco, coletor);
     return;
   }
   // A SAT sale saved without the device's serial number reads as 0.
@@ -66,7 +66,9 @@ void RegistrarNumeros(const LinhaLida& linha, TipoDeDocumento tipo, ColetorDeNum
   std::optional<std::int64_t> serieBanco = Positivo(linha.serieBanco);
   if (!serieBanco) serieBanco = serieXML;
   Registrar(serieXML, linha.numeroXML, coletor);
-  Registrar(serieBanco, linha.numeroBanco, coletor);
+  if (serieBanco != serieXML || linha.numeroBanco != linha.numeroXML) {
+    Registrar(serieBanco, linha.numeroBanco, coletor);
+  }
 }
 
 void RegistrarCupons(const table::ComplementoDaComparacao& complemento, TipoDeDocumento tipo,
