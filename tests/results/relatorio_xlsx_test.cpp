@@ -20,14 +20,21 @@ using testing::WriteBytes;
 
 // Opens the workbook with openpyxl, a spreadsheet reader of its own, and lists what a user would
 // see: the sheets, each sheet's frozen pane and auto-filter, then every cell that holds something
-// as "Sheet!A1 kind number-format value", dates as the reader takes them.
+// as "Sheet!A1 kind number-format value", dates as the reader takes them. Given sheet names, it
+// reads without loading the whole workbook: each sheet's extent, and the cells of those sheets.
 constexpr const char* kLeitor = R"(
 import datetime, sys
 import openpyxl
-livro = openpyxl.load_workbook(sys.argv[1])
+somente = sys.argv[2:]
+livro = openpyxl.load_workbook(sys.argv[1], read_only=bool(somente))
 print("folhas " + "|".join(livro.sheetnames))
 for folha in livro.worksheets:
-    print("painel %s %s filtro %s" % (folha.title, folha.freeze_panes, folha.auto_filter.ref))
+    if somente:
+        print("extensao %s %s" % (folha.title, folha.calculate_dimension()))
+        if folha.title not in somente:
+            continue
+    else:
+        print("painel %s %s filtro %s" % (folha.title, folha.freeze_panes, folha.auto_filter.ref))
     for linha in folha.iter_rows():
         for celula in linha:
             valor = celula.value
@@ -45,10 +52,11 @@ for folha in livro.worksheets:
 class RelatorioXLSX : public testing::TempFolder {
  protected:
   // The lines the reader prints; fails the test when it cannot read the workbook.
-  std::set<std::string> Ler(const std::filesystem::path& livro) {
+  std::set<std::string> Ler(const std::filesystem::path& livro, const std::string& folha = {}) {
     WriteBytes(Path("leitor.py"), kLeitor);
-    const std::string comando =
-        "/usr/bin/python3 '" + Path("leitor.py").string() + "' '" + livro.string() + "' 2>&1";
+    const std::string comando = "/usr/bin/python3 '" + Path("leitor.py").string() + "' '" +
+                                livro.string() + "'" + (folha.empty() ? "" : " '" + folha + "'") +
+                                " 2>&1";
     FILE* saida = ::popen(comando.c_str(), "r");
     EXPECT_NE(saida, nullptr);
     std::string texto;
@@ -200,6 +208,32 @@ TEST_F(RelatorioXLSX, SubstituiOArquivoSoQuandoCompleto) {
   EXPECT_THROW(GravarRelatorioXLSX(semPasta, *tabela, Complemento(), Entradas()), ArquivoError);
   EXPECT_FALSE(std::filesystem::exists(semPasta.parent_path()));
   EXPECT_EQ(Entries(), std::vector<std::string>{"conferencia.xlsx"});
+}
+
+TEST_F(RelatorioXLSX, LinhasAlemDoQueUmaFolhaComportaSeguemNaFolhaSeguinte) {
+  // A sheet holds 1,048,576 rows: the header and 1,048,575 rows fill the first one.
+  constexpr int kLinhas = 1'048'576;
+  auto tabela = table::NovaTabelaComparacao();
+  tabela->Create();
+  for (int numero = 1; numero <= kLinhas; ++numero) {
+    tabela->Append();
+    tabela->FieldAt(table::CamposComparacao::NumeroNotaBanco).SetInteger(numero);
+    tabela->Post();
+  }
+  const std::filesystem::path livro = Path("grande.xlsx");
+  GravarRelatorioXLSX(livro, *tabela, {}, Entradas());
+  const std::set<std::string> lido = Ler(livro, "Comparação (2)");
+  for (const std::string linha : {
+           "folhas Resumo|Comparação|Comparação (2)|Lacunas|Ocorrências",
+           "extensao Comparação A1:Z1048576",
+           "extensao Comparação (2) A1:Z2",
+           "Comparação (2)!A1 texto General Divergência",
+           "Comparação (2)!B1 texto General Chave",
+           "Comparação (2)!A2 texto General Só no banco",
+           "Comparação (2)!M2 numero General 1048576",
+       }) {
+    EXPECT_TRUE(lido.contains(linha)) << linha;
+  }
 }
 
 }  // namespace
