@@ -117,8 +117,7 @@ class Lista {
     Abrir();
   }
 
-  // The sheet and the row of the next item.
-  lxw_worksheet* Folha() const { return folha_; }
+  // The row of the next item, on a new sheet when this one is full.
   lxw_row_t NovaLinha() {
     if (linha_ + 1 == kLinhasPorFolha) {
       Terminar();
@@ -127,6 +126,10 @@ class Lista {
     return ++linha_;
   }
 
+  // The sheet of the row NovaLinha gave last.
+  lxw_worksheet* Folha() const { return folha_; }
+
+  // Puts the auto-filter over the rows of the last sheet.
   void Terminar() {
     livro_.Verificar(
         worksheet_autofilter(folha_, 0, 0, linha_, static_cast<lxw_col_t>(colunas_.size() - 1)));
@@ -276,26 +279,26 @@ void EscreverLacunas(Livro& livro, const analise::LacunasDeNumeracao& lacunas) {
     livro.Texto(folha, l, 4, observacao);
   };
   for (const analise::LacunasDaSerie& serie : lacunas.series) {
-    const std::int64_t nome = serie.serie;
     const std::string intervalo = "dos números " + Milhares(serie.menor) + " a " +
                                   Milhares(serie.maior) + " (" + Milhares(serie.Intervalo()) +
                                   " números)";
     if (serie.suspeita) {
-      linha(nome, serie.menor, serie.maior, serie.Intervalo(),
+      linha(serie.serie, serie.menor, serie.maior, serie.Intervalo(),
             "Intervalo suspeito " + intervalo + ": lacunas não listadas");
     } else if (serie.faixas.empty()) {
-      linha(nome, serie.menor, serie.maior, 0, "Sem lacunas " + intervalo);
+      linha(serie.serie, serie.menor, serie.maior, 0, "Sem lacunas " + intervalo);
     }
     for (const analise::FaixaAusente& faixa : serie.faixas) {
-      linha(nome, faixa.primeiro, faixa.ultimo, faixa.Quantidade(), analise::DescreverFaixa(faixa));
+      linha(serie.serie, faixa.primeiro, faixa.ultimo, faixa.Quantidade(),
+            analise::DescreverFaixa(faixa));
     }
   }
   if (lacunas.numerosSemSerie > 0) {
     const lxw_row_t l = lista.NovaLinha();
     livro.Numero(lista.Folha(), l, 3, static_cast<double>(lacunas.numerosSemSerie));
     livro.Texto(lista.Folha(), l, 4,
-                "Números de vendas sem chave, de série desconhecida (a loja tem mais de uma "
-                "série): fora das lacunas");
+                "Números de vendas sem chave, de série desconhecida (a loja não tem uma série "
+                "única): fora das lacunas");
   }
   lista.Terminar();
 }

@@ -195,6 +195,37 @@ TEST_F(RelatorioXLSX, UmLeitorDePlanilhasVeAsFolhasComOsTiposEFormatosCertos) {
   }
 }
 
+TEST_F(RelatorioXLSX, SeriesSemLacunasSuspeitasESemSerieTemSuaObservacao) {
+  const auto tabela = analise::teste::Comparacao({
+      {.chave = ChaveNFCe(1, 1), .numeroXML = 1},
+      {.chave = ChaveNFCe(1, 2), .numeroXML = 2},
+      {.chave = ChaveNFCe(2, 1), .numeroXML = 1},
+      {.chave = ChaveNFCe(2, 1'500'000), .numeroXML = 1'500'000},
+      {.numeroBanco = 7},
+  });
+  const std::filesystem::path livro = Path("lacunas.xlsx");
+  GravarRelatorioXLSX(livro, *tabela, {}, Entradas());
+  const std::set<std::string> lido = Ler(livro);
+  for (const std::string linha : {
+           "Lacunas!A2 numero General 1",
+           "Lacunas!D2 numero General 0",
+           "Lacunas!E2 texto General Sem lacunas dos números 1 a 2 (2 números)",
+           "Lacunas!A3 numero General 2",
+           "Lacunas!C3 numero General 1500000",
+           "Lacunas!D3 numero General 1500000",
+           "Lacunas!E3 texto General Intervalo suspeito dos números 1 a 1.500.000 (1.500.000 "
+           "números): lacunas não listadas",
+           "Lacunas!D4 numero General 1",
+           "Lacunas!E4 texto General Números de vendas sem chave, de série desconhecida (a loja "
+           "não tem uma série única): fora das lacunas",
+           "Resumo!B23 numero General 1",
+           "Resumo!B24 numero General 1",
+       }) {
+    EXPECT_TRUE(lido.contains(linha)) << linha;
+  }
+  EXPECT_FALSE(lido.contains("Lacunas!A4 numero General 1"));
+}
+
 TEST_F(RelatorioXLSX, SubstituiOArquivoSoQuandoCompleto) {
   const auto tabela = Tabela();
   const std::filesystem::path livro = Path("conferencia.xlsx");
