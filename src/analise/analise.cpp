@@ -1,7 +1,5 @@
 #include "analise/analise.h"
 
-#include <optional>
-
 #include "analise/documentos_vistos.h"
 #include "analise/linha_lida.h"
 #include "analise/numeros_da_linha.h"
@@ -39,15 +37,15 @@ Analise Analisar(const table::WorkingTable& comparacao,
   // way of the table's data in the processor's caches.
   std::vector<LinhaResumida> resumidas;
   resumidas.reserve(linhas);
-  std::optional<detail::Documento> anterior;
+  detail::LinhaLida anterior;
   for (std::size_t posicao = 0; posicao < linhas; ++posicao) {
-    const detail::LinhaLida linha = detail::LerLinha(comparacao, posicao);
+    detail::LinhaLida linha = detail::LerLinha(comparacao, posicao);
     analise.categorias.push_back(detail::CategoriaDe(linha));
     detail::RegistrarNumeros(linha, tipo, coletor);
-    detail::Documento documento(linha);
-    resumidas.push_back({documento.Hash(), anterior == documento, linha.valorXML, linha.valorBanco,
-                         linha.valorBancoInut});
-    anterior = std::move(documento);
+    resumidas.push_back({detail::HashDoDocumento(linha),
+                         posicao > 0 && detail::MesmoDocumento(linha, anterior), linha.valorXML,
+                         linha.valorBanco, linha.valorBancoInut});
+    anterior = std::move(linha);
   }
 
   detail::DocumentosVistos documentos(comparacao, linhas);

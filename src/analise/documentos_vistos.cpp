@@ -12,16 +12,24 @@ std::uint64_t Misturar(std::uint64_t hash, std::optional<std::int32_t> valor) {
   return (hash ^ bruto) * 0x9E3779B97F4A7C15ULL;
 }
 
+std::optional<std::int32_t> Numero(const LinhaLida& linha) {
+  return linha.numeroXML ? linha.numeroXML : linha.numeroBanco;
+}
+
+std::optional<std::int32_t> Serie(const LinhaLida& linha) {
+  return linha.serieXML ? linha.serieXML : linha.serieBanco;
+}
+
 }  // namespace
 
-Documento::Documento(const LinhaLida& linha)
-    : chave(linha.chave),
-      numero(linha.numeroXML ? linha.numeroXML : linha.numeroBanco),
-      serie(linha.serieXML ? linha.serieXML : linha.serieBanco) {}
+bool MesmoDocumento(const LinhaLida& linha, const LinhaLida& outra) {
+  return linha.chave == outra.chave && Numero(linha) == Numero(outra) &&
+         Serie(linha) == Serie(outra);
+}
 
-std::uint64_t Documento::Hash() const {
+std::uint64_t HashDoDocumento(const LinhaLida& linha) {
   const std::uint64_t hash =
-      Misturar(Misturar(std::hash<std::string_view>{}(chave), numero), serie);
+      Misturar(Misturar(std::hash<std::string_view>{}(linha.chave), Numero(linha)), Serie(linha));
   return hash ^ (hash >> 29);
 }
 
@@ -31,8 +39,8 @@ DocumentosVistos::DocumentosVistos(const table::WorkingTable& tabela, std::size_
   primeiras_.reserve(linhas);
 }
 
-bool DocumentosVistos::MesmoDocumento(std::size_t posicao, std::size_t outra) const {
-  return Documento(LerLinha(tabela_, posicao)) == Documento(LerLinha(tabela_, outra));
+bool DocumentosVistos::MesmoDocumentoNasLinhas(std::size_t posicao, std::size_t outra) const {
+  return MesmoDocumento(LerLinha(tabela_, posicao), LerLinha(tabela_, outra));
 }
 
 void DocumentosVistos::Posicionar(std::size_t indice) {
@@ -46,7 +54,7 @@ bool DocumentosVistos::Primeira(std::uint64_t hash, std::size_t posicao) {
   const std::size_t mascara = espalhamento_.size() - 1;
   for (std::size_t i = hash & mascara; espalhamento_[i] != 0; i = (i + 1) & mascara) {
     const std::size_t indice = espalhamento_[i] - 1;
-    if (hashes_[indice] == hash && MesmoDocumento(posicao, primeiras_[indice])) {
+    if (hashes_[indice] == hash && MesmoDocumentoNasLinhas(posicao, primeiras_[indice])) {
       return false;
     }
   }

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "analise/linha_lida.h"
@@ -15,17 +13,10 @@
 namespace ruz::analise::detail {
 
 // What tells one document from another: its key, its number and its series (either side's).
-struct Documento {
-  std::string chave;
-  std::optional<std::int32_t> numero;
-  std::optional<std::int32_t> serie;
+bool MesmoDocumento(const LinhaLida& linha, const LinhaLida& outra);
+std::uint64_t HashDoDocumento(const LinhaLida& linha);
 
-  explicit Documento(const LinhaLida& linha);
-  std::uint64_t Hash() const;
-  friend bool operator==(const Documento&, const Documento&) = default;
-};
-
-// The documents seen, by the hash of each (Documento::Hash) and its first row: a row whose hash
+// The documents seen, by the hash of each (HashDoDocumento) and its first row: a row whose hash
 // matches is read again, with that first row, to confirm the match. Counting 100,000 documents
 // costs no allocation per document, and the rows are read again only for real repeats.
 class DocumentosVistos {
@@ -36,7 +27,7 @@ class DocumentosVistos {
   bool Primeira(std::uint64_t hash, std::size_t posicao);
 
  private:
-  bool MesmoDocumento(std::size_t posicao, std::size_t outra) const;
+  bool MesmoDocumentoNasLinhas(std::size_t posicao, std::size_t outra) const;
   void Posicionar(std::size_t indice);
 
   const table::WorkingTable& tabela_;
