@@ -51,15 +51,18 @@ struct Analise {
   LacunasDeNumeracao lacunas;
 };
 
-// Analyses a comparison table (table::NovaTabelaComparacao) and its complement in one reading
-// of the rows. `tipo` is the kind of the run, which tells where the series of a row comes from
-// (LacunasDeNumeracao). A closed table has no rows.
+// Analyses a comparison table (table::NovaTabelaComparacao) and its complement, reading each row
+// once. `tipo` is the kind of the run, which tells where the series of a row comes from. A closed
+// table has no rows. The analysis is of the table as it is: after the rows change or move, analyse
+// again (the CSV filter's marks change nothing here).
 //
-// The numbers seen are both sides of every row (XML documents, voided numbers, sales) and, for
-// SAT, the own numbers of the cancellation receipts. The series: for NFC-e, the one the row's key
-// tells (an access key, or the voiding request of voided numbers); for SAT, SerieXML for the XML
-// side and SerieBanco for the sale side (a sale without it takes the XML side's), else the serial
-// number in the key.
+// The numbers seen for the gaps are both sides of every row (XML documents, voided numbers,
+// sales) and, for SAT, the own numbers of the cancellation receipts. The series: for NFC-e, the
+// one the row's key tells (digits 23–25 of an access key of model 65, or digits 21–23 of the 41
+// digits of the voiding request that voided-number rows carry); for SAT, SerieXML for the XML
+// side and SerieBanco for the sale side (a sale without it, or with 0, takes the XML side's),
+// else the serial number in digits 23–31 of a key of model 59. A number whose series cannot be
+// told (an NFC-e sale without key) is handled as ColetorDeNumeros::RegistrarSemSerie says.
 Analise Analisar(const table::WorkingTable& comparacao,
                  const table::ComplementoDaComparacao& complemento, TipoDeDocumento tipo);
 
