@@ -1,6 +1,6 @@
 # The libraries depend on one another in one direction only:
-#   base <- fiscal, db, table <- engine;  table <- results;  base <- regional
-#   engine, results, regional <- app, cli;  the demo store (tools/demo) <- fiscal, db
+#   base <- fiscal, db, table <- engine;  table <- analise <- results;  base <- regional
+#   engine, analise, results, regional <- app, cli;  the demo store (tools/demo) <- fiscal, db
 # Each source folder is one library and lists the project libraries it may use. Configuring
 # fails when a library links one outside its list, or when a file of its folder includes a
 # header of another folder outside its list, so a dependency pointing the wrong way never
@@ -12,11 +12,12 @@ set(RUZ_CAMADAS
   "fiscal/cfe:fiscal,base"
   "db:base"
   "table:base"
+  "analise:table,base"
   "engine:table,db,fiscal/nfe,fiscal/cfe,fiscal,base"
-  "results:table,base"
+  "results:analise,table,base"
   "regional:base"
-  "cli:engine,results,regional,table,db,base"
-  "app:engine,results,regional,table,db,base"
+  "cli:engine,analise,results,regional,table,db,base"
+  "app:engine,analise,results,regional,table,db,base"
 )
 
 # "fiscal/nfe" -> "ruz_fiscal_nfe"

@@ -23,12 +23,6 @@ std::string Reason(int error) {
   return std::generic_category().message(error);
 }
 
-ArquivoError NaoGravou(const fs::path& destino, const std::string& motivo) {
-  return ArquivoError("Não foi possível gravar o arquivo " + destino.string() + ": " + motivo +
-                      ". Verifique se a pasta existe, se há espaço em disco e se você tem "
-                      "permissão para gravar nela.");
-}
-
 // The temporary files of a target are named "<name>.tmp-<process>-<n>".
 std::string PrefixoTemporario(const fs::path& alvo) {
   return alvo.filename().string() + ".tmp-";
@@ -82,41 +76,52 @@ Destino Resolver(const fs::path& nome) {
   return {nome, nome, false};
 }
 
-void EscreverDireto(const fs::path& nome, std::string_view conteudo) {
+// Copies the content of `origem` straight into the device or pipe `nome`.
+void EscreverDireto(const fs::path& nome, const fs::path& origem) {
+  std::ifstream entrada(origem, std::ios::binary);
+  if (!entrada) throw ErroAoGravar(nome, Reason(errno));
   // A pipe nobody reads fails at once instead of waiting for a reader.
   const int arquivo = ::open(nome.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (arquivo < 0) {
-    throw NaoGravou(nome, errno == ENXIO ? "ninguém está lendo o pipe" : Reason(errno));
+    throw ErroAoGravar(nome, errno == ENXIO ? "ninguém está lendo o pipe" : Reason(errno));
   }
   ::fcntl(arquivo, F_SETFL, ::fcntl(arquivo, F_GETFL) & ~O_NONBLOCK);
-  while (!conteudo.empty()) {
-    const ssize_t escritos = ::write(arquivo, conteudo.data(), conteudo.size());
-    if (escritos < 0 && errno == EINTR) continue;
-    if (escritos <= 0) {
-      const int erro = errno;
-      ::close(arquivo);
-      throw NaoGravou(nome, Reason(erro));
+  char bloco[64 * 1024];
+  while (entrada.read(bloco, sizeof bloco) || entrada.gcount() > 0) {
+    std::string_view resto(bloco, static_cast<std::size_t>(entrada.gcount()));
+    while (!resto.empty()) {
+      const ssize_t escritos = ::write(arquivo, resto.data(), resto.size());
+      if (escritos < 0 && errno == EINTR) continue;
+      if (escritos <= 0) {
+        const int erro = errno;
+        ::close(arquivo);
+        throw ErroAoGravar(nome, Reason(erro));
+      }
+      resto.remove_prefix(static_cast<std::size_t>(escritos));
     }
-    conteudo.remove_prefix(static_cast<std::size_t>(escritos));
   }
   ::close(arquivo);
 }
 
-// Fills the temporary file of a regular target.
-void EscreverTemporario(const Destino& destino, const fs::path& temporario,
-                        const std::function<void(std::ostream&)>& escrever) {
-  std::ofstream out(temporario, std::ios::binary | std::ios::trunc);
-  if (!out) throw NaoGravou(destino.nome, Reason(errno));
-  escrever(out);
-  out.flush();
-  if (!out) throw NaoGravou(destino.nome, Reason(errno));
-  out.close();
-  if (!out) throw NaoGravou(destino.nome, Reason(errno));
-  // A replaced file keeps its permissions.
-  std::error_code ignorado;
-  if (fs::is_regular_file(destino.alvo, ignorado)) {
-    fs::permissions(temporario, fs::status(destino.alvo, ignorado).permissions(), ignorado);
-  }
+// A stream writer as a writer of a named file.
+EscreverArquivo PorFluxo(fs::path destino, EscreverFluxo escrever) {
+  return [destino = std::move(destino), escrever = std::move(escrever)](const fs::path& arquivo) {
+    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
+    if (!out) throw ErroAoGravar(destino, Reason(errno));
+    escrever(out);
+    out.flush();
+    if (!out) throw ErroAoGravar(destino, Reason(errno));
+    out.close();
+    if (!out) throw ErroAoGravar(destino, Reason(errno));
+  };
+}
+
+// A temporary file of the system's, for content that goes straight into a device or pipe.
+fs::path TemporarioDoSistema(const fs::path& destino) {
+  std::error_code erro;
+  const fs::path pasta = fs::temp_directory_path(erro);
+  if (erro) throw ErroAoGravar(destino, erro.message());
+  return TemporarioAoLado(pasta / ("ruziredazo-" + destino.filename().string()));
 }
 
 }  // namespace
@@ -134,15 +139,25 @@ std::filesystem::path NomeComExtensao(const std::filesystem::path& nome,
   return comExtensao;
 }
 
-void GravacaoConjunta::Acrescentar(fs::path destino, std::function<void(std::ostream&)> escrever) {
+ArquivoError ErroAoGravar(const fs::path& destino, const std::string& motivo) {
+  return ArquivoError("Não foi possível gravar o arquivo " + destino.string() + ": " + motivo +
+                      ". Verifique se a pasta existe, se há espaço em disco e se você tem "
+                      "permissão para gravar nela.");
+}
+
+void GravacaoConjunta::Acrescentar(fs::path destino, EscreverFluxo escrever) {
+  EscreverArquivo porArquivo = PorFluxo(destino, std::move(escrever));
+  arquivos_.emplace_back(std::move(destino), std::move(porArquivo));
+}
+
+void GravacaoConjunta::AcrescentarArquivo(fs::path destino, EscreverArquivo escrever) {
   arquivos_.emplace_back(std::move(destino), std::move(escrever));
 }
 
 void GravacaoConjunta::Concluir() {
   struct Pendente {
     Destino destino;
-    fs::path temporario;   // regular targets
-    std::string conteudo;  // devices and pipes
+    fs::path temporario;
   };
   std::vector<Pendente> pendentes;
   const auto removerTemporarios = [&pendentes] {
@@ -153,27 +168,30 @@ void GravacaoConjunta::Concluir() {
   };
   try {
     for (const auto& [nome, escrever] : arquivos_) {
-      Pendente pendente{Resolver(nome), {}, {}};
+      Pendente pendente{Resolver(nome), {}};
       if (pendente.destino.direto) {
-        std::ostringstream conteudo;
-        escrever(conteudo);
-        pendente.conteudo = std::move(conteudo).str();
-        pendentes.push_back(std::move(pendente));
-        continue;
+        pendente.temporario = TemporarioDoSistema(nome);
+      } else {
+        RemoverSobras(pendente.destino.alvo);
+        pendente.temporario = TemporarioAoLado(pendente.destino.alvo);
       }
-      RemoverSobras(pendente.destino.alvo);
-      pendente.temporario = TemporarioAoLado(pendente.destino.alvo);
       pendentes.push_back(pendente);
-      EscreverTemporario(pendente.destino, pendente.temporario, escrever);
+      escrever(pendente.temporario);
+      // A replaced file keeps its permissions.
+      std::error_code ignorado;
+      if (!pendente.destino.direto && fs::is_regular_file(pendente.destino.alvo, ignorado)) {
+        fs::permissions(pendente.temporario,
+                        fs::status(pendente.destino.alvo, ignorado).permissions(), ignorado);
+      }
     }
     for (const Pendente& pendente : pendentes) {
-      if (pendente.destino.direto) EscreverDireto(pendente.destino.nome, pendente.conteudo);
+      if (pendente.destino.direto) EscreverDireto(pendente.destino.nome, pendente.temporario);
     }
     for (Pendente& pendente : pendentes) {
       if (pendente.destino.direto) continue;
       std::error_code erro;
       fs::rename(pendente.temporario, pendente.destino.alvo, erro);
-      if (erro) throw NaoGravou(pendente.destino.nome, erro.message());
+      if (erro) throw ErroAoGravar(pendente.destino.nome, erro.message());
       pendente.temporario.clear();
     }
   } catch (...) {
@@ -181,13 +199,19 @@ void GravacaoConjunta::Concluir() {
     arquivos_.clear();
     throw;
   }
+  removerTemporarios();
   arquivos_.clear();
 }
 
-void GravarComSeguranca(const fs::path& destino,
-                        const std::function<void(std::ostream&)>& escrever) {
+void GravarComSeguranca(const fs::path& destino, const EscreverFluxo& escrever) {
   GravacaoConjunta gravacao;
   gravacao.Acrescentar(destino, escrever);
+  gravacao.Concluir();
+}
+
+void GravarArquivoComSeguranca(const fs::path& destino, const EscreverArquivo& escrever) {
+  GravacaoConjunta gravacao;
+  gravacao.AcrescentarArquivo(destino, escrever);
   gravacao.Concluir();
 }
 

@@ -1,0 +1,187 @@
+#include "analise/categorias.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analise/analise.h"
+#include "analise/comparacao_de_teste.h"
+
+namespace ruz::analise {
+namespace {
+
+using teste::Linha;
+
+struct Caso {
+  std::string nome;
+  Linha linha;
+  Categoria esperada;
+};
+
+void PrintTo(const Caso& caso, std::ostream* saida) {
+  *saida << caso.nome;
+}
+
+// Rows of both sides: numbers 10 on both, equal totals unless the case says otherwise.
+Linha Casada(std::string situacaoXML, std::string situacaoBanco) {
+  return Linha{.chave = teste::ChaveNFCe(1, 10),
+               .valorBanco = 25.5,
+               .valorXML = 25.5,
+               .situacaoBanco = std::move(situacaoBanco),
+               .situacaoXML = std::move(situacaoXML),
+               .numeroBanco = 10,
+               .numeroXML = 10,
+               .existemAmbos = true,
+               .valoresIguais = true};
+}
+
+Linha ComValorDiferente(Linha linha) {
+  linha.valorBanco = 25.49;
+  linha.valoresIguais = false;
+  return linha;
+}
+
+Linha SemChave(Linha linha) {
+  linha.semChaveBanco = true;
+  return linha;
+}
+
+// A voided number of the XML side, with or without a sale of that number.
+Linha Inutilizado(std::optional<std::string> situacaoDaVenda) {
+  Linha linha{.chave = teste::ChaveInutilizacao(1, 10, 12),
+              .valorXML = 0,
+              .situacaoXML = "Inutilizada",
+              .numeroXML = 10};
+  if (situacaoDaVenda) {
+    linha.situacaoBanco = *situacaoDaVenda;
+    linha.numeroBanco = 10;
+    linha.existemAmbos = true;
+    (*situacaoDaVenda == "Inutilizada" ? linha.valorBancoInut : linha.valorBanco) = 18.0;
+  }
+  return linha;
+}
+
+const std::vector<Caso>& Casos() {
+  static const std::vector<Caso> casos = {
+      {"InutilizadaSemVenda", Inutilizado(std::nullopt), Categoria::Inutilizada},
+      {"InutilizadaNosDoisLados", Inutilizado("Inutilizada"), Categoria::Inutilizada},
+      {"InutilizadaMasVendida", Inutilizado("Transmitida"), Categoria::SituacaoDiferente},
+      {"InutilizadaComVendaCancelada", Inutilizado("Cancelada"), Categoria::SituacaoDiferente},
+      {"VendaSemXML",
+       {.chave = teste::ChaveNFCe(1, 11),
+        .valorBanco = 9,
+        .situacaoBanco = "Transmitida",
+        .numeroBanco = 11},
+       Categoria::SoNoBanco},
+      {"VendaInutilizadaSoNoBanco",
+       {.valorBancoInut = 9, .situacaoBanco = "Inutilizada", .numeroBanco = 11},
+       Categoria::SoNoBanco},
+      {"XMLSemVenda",
+       {.chave = teste::ChaveNFCe(1, 12),
+        .valorXML = 7,
+        .situacaoXML = "Transmitida",
+        .numeroXML = 12},
+       Categoria::SoNoXML},
+      {"XMLCanceladoSemVenda",
+       {.chave = teste::ChaveNFCe(1, 12),
+        .valorXML = 7,
+        .situacaoXML = "Cancelada",
+        .numeroXML = 12},
+       Categoria::SoNoXML},
+      {"CanceladaNoXMLTransmitidaNoBanco", Casada("Cancelada", "Transmitida"),
+       Categoria::SituacaoDiferente},
+      {"TransmitidaNoXMLCanceladaNoBanco", Casada("Transmitida", "Cancelada"),
+       Categoria::SituacaoDiferente},
+      {"DenegadaSoNoXML", Casada("Denegada", "Transmitida"), Categoria::SituacaoDiferente},
+      {"DenegadaSoNoBanco", Casada("Transmitida", "Denegada"), Categoria::SituacaoDiferente},
+      {"ExtemporaneaNaoEhTransmitida", Casada("Transmitida", "Extemporanea"),
+       Categoria::SituacaoDiferente},
+      {"DuasLetrasDoBanco", Casada("Transmitida", "FP"), Categoria::SituacaoDiferente},
+      {"SituacaoDiferenteVemAntesDoValor", ComValorDiferente(Casada("Cancelada", "Transmitida")),
+       Categoria::SituacaoDiferente},
+      {"DenegadaNosDoisLados", Casada("Denegada", "Denegada"), Categoria::Conferido},
+      {"CanceladaNosDoisLados", Casada("Cancelada", "Cancelada"), Categoria::Conferido},
+      {"ContingenciaNosDoisLados", Casada("Contingencia", "Contingencia"), Categoria::Conferido},
+      {"XMLSemSituacaoNaoDifere", Casada("", "Cancelada"), Categoria::Conferido},
+      {"BancoSemSituacaoNaoDifere", Casada("Cancelada", ""), Categoria::Conferido},
+      {"XMLSemSituacaoComValorDiferente", ComValorDiferente(Casada("", "Transmitida")),
+       Categoria::ValorDiferente},
+      {"ValorDiferente", ComValorDiferente(Casada("Transmitida", "Transmitida")),
+       Categoria::ValorDiferente},
+      {"ValorDiferenteVemAntesDaChave",
+       SemChave(ComValorDiferente(Casada("Transmitida", "Transmitida"))),
+       Categoria::ValorDiferente},
+      {"SemChaveNoBanco", SemChave(Casada("Transmitida", "Transmitida")),
+       Categoria::SemChaveNoBanco},
+      {"Conferido", Casada("Transmitida", "Transmitida"), Categoria::Conferido},
+  };
+  return casos;
+}
+
+class CategoriaDeCadaCaso : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(CategoriaDeCadaCaso, PrimeiraQueSeAplica) {
+  const auto tabela = teste::Comparacao({GetParam().linha});
+  EXPECT_EQ(NomeDaCategoria(CategoriaDaLinha(*tabela, 0)), NomeDaCategoria(GetParam().esperada));
+}
+
+INSTANTIATE_TEST_SUITE_P(Categorias, CategoriaDeCadaCaso, ::testing::ValuesIn(Casos()),
+                         [](const auto& info) { return info.param.nome; });
+
+TEST(Categorias, AnaliseDaTabelaDaACategoriaDeCadaLinhaNaOrdem) {
+  std::vector<Linha> linhas;
+  for (const Caso& caso : Casos()) linhas.push_back(caso.linha);
+  const auto tabela = teste::Comparacao(linhas);
+  const Analise analise = Analisar(*tabela, {}, TipoDeDocumento::NFCe);
+  ASSERT_EQ(analise.categorias.size(), Casos().size());
+  for (std::size_t i = 0; i < Casos().size(); ++i) {
+    EXPECT_EQ(analise.categorias[i], Casos()[i].esperada) << Casos()[i].nome;
+  }
+}
+
+TEST(Categorias, CadaCasoAcimaCobreTodasAsCategorias) {
+  std::set<Categoria> cobertas;
+  for (const Caso& caso : Casos()) cobertas.insert(caso.esperada);
+  EXPECT_EQ(cobertas.size(), kQuantidadeDeCategorias);
+}
+
+TEST(Categorias, NomesEstaveisNaOrdemDasCategorias) {
+  std::vector<std::string> nomes;
+  for (const Categoria categoria : kCategorias) {
+    nomes.emplace_back(NomeDaCategoria(categoria));
+    EXPECT_EQ(static_cast<std::size_t>(categoria), nomes.size() - 1);
+  }
+  EXPECT_EQ(nomes, (std::vector<std::string>{"Inutilizada", "Só no banco", "Só no XML",
+                                             "Situação diferente", "Valor diferente",
+                                             "Sem chave no banco", "Conferido"}));
+}
+
+TEST(Categorias, LinhasDeItensTemACategoriaDoSeuDocumento) {
+  // Two item lines of a document whose total differs, three of a sale without XML.
+  std::vector<Linha> linhas;
+  for (int item = 1; item <= 2; ++item) {
+    Linha linha = ComValorDiferente(Casada("Transmitida", "Transmitida"));
+    linha.codigoProduto = item;
+    linha.brutoProduto = 10.0 * item;
+    linhas.push_back(linha);
+  }
+  for (int item = 1; item <= 3; ++item) {
+    linhas.push_back({.chave = teste::ChaveNFCe(1, 11),
+                      .valorBanco = 9,
+                      .situacaoBanco = "Transmitida",
+                      .numeroBanco = 11,
+                      .codigoProduto = item,
+                      .brutoProduto = 3});
+  }
+  const auto tabela = teste::Comparacao(linhas);
+  EXPECT_EQ(
+      Analisar(*tabela, {}, TipoDeDocumento::NFCe).categorias,
+      (std::vector<Categoria>{Categoria::ValorDiferente, Categoria::ValorDiferente,
+                              Categoria::SoNoBanco, Categoria::SoNoBanco, Categoria::SoNoBanco}));
+}
+
+}  // namespace
+}  // namespace ruz::analise
