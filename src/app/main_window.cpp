@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include "app/comparacao_grid.h"
 #include "app/execucao.h"
 #include "app/log_viewer.h"
+#include "app/painel_resultado.h"
 #include "app/path_cleanup.h"
 #include "app/radio_group.h"
 #include "base/processing_log.h"
@@ -145,8 +147,9 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalSettings& settings,
   MontarProgresso();
   AjustarEscala();
 
-  gridComparacao_ = new ComparacaoGrid(settings_, scale_, this);
-  layout->Place(gridComparacao_, QRect(6, 150, 1036, 353), kAllSides);
+  resultado_ = new PainelResultado(settings_, scale_, this);
+  gridComparacao_ = resultado_->Grade();
+  layout->Place(resultado_, QRect(6, 150, 1036, 353), kAllSides);
   // Over the grid, tall enough to hold the cancel button when the window is at its minimum.
   layout->Place(pnlProgresso_, QRect(7, 260, 1034, 125), kAllSides);
   pnlProgresso_->raise();
@@ -387,6 +390,16 @@ void TForm1::LigarAtalhos() {
   connect(atalho("atalhoProcurar", QKeySequence::Find), &QShortcut::activated, gridComparacao_,
           &ComparacaoGrid::FocusSearch);
   connect(atalho("atalhoAjuda", Qt::Key_F1), &QShortcut::activated, this, &TForm1::MostrarAtalhos);
+  // The buttons whose captions have no letter left get their Alt+letter here; the help lists
+  // them (the property names the button, for whoever looks the shortcut up).
+  const auto altDoBotao = [&](const char* nome, Qt::Key letra, QAbstractButton* botao) {
+    QShortcut* shortcut = atalho(nome, QKeySequence(Qt::ALT | letra));
+    shortcut->setProperty("botao", botao->objectName());
+    connect(shortcut, &QShortcut::activated, botao, [botao] {
+      if (botao->isVisible() && botao->isEnabled()) botao->click();
+    });
+  };
+  altDoBotao("atalhoOcorrencias", Qt::Key_Q, resultado_->BotaoOcorrencias());
 
   // Also on the top band's context menu.
   auto* ajuda = new QAction(QStringLiteral("Atalhos do teclado (F1)"), this);
@@ -640,6 +653,7 @@ void TForm1::TerminarReconciliacao(const engine::ResultadoReconciliacao& resulta
 
 void TForm1::LimpezaDaReconciliacao() {
   gridComparacao_->SetTable(cdsComparacao_.get());
+  AtualizarAnalise();
   pnlProgresso_->setVisible(false);
   atalhoCancelar_->setEnabled(false);
   DesbloquearBotoes();
@@ -719,7 +733,18 @@ void TForm1::btnCarrBackupClick() {
                                          FiltroDoTipo(QStringLiteral("xml")));
   if (!arquivo) return;
   LembrarPastaDoArquivo(dialogo::kCarregarBackup, *arquivo);
-  results::CarregarBackup(*cdsComparacao_, complemento_, CaminhoDe(*arquivo));
+  // A backup that cannot be read leaves no result: the window shows that too.
+  try {
+    results::CarregarBackup(*cdsComparacao_, complemento_, CaminhoDe(*arquivo));
+  } catch (...) {
+    AtualizarAnalise();
+    throw;
+  }
+  AtualizarAnalise();
+}
+
+void TForm1::AtualizarAnalise() {
+  resultado_->MostrarOcorrencias(complemento_.ocorrencias);
 }
 
 }  // namespace ruz::app

@@ -34,6 +34,7 @@ class AtalhosDialog;
 class ComparacaoGrid;
 class ExecucaoReconciliacao;
 class LogViewer;
+class PainelResultado;
 class RadioGroup;
 
 // The first day of `today`'s month and `today`: the period the window starts with.
@@ -135,6 +136,9 @@ class TForm1 final : public QWidget {
   void EscolherBanco();
   void EscolherPastaXML();
 
+  // Shows what the result area tells of the result in the tables, when no run fills them.
+  void AtualizarAnalise();
+
   void MostrarProgresso(const QString& mensagem, int posicao, int maximo);
   void TerminarReconciliacao(const engine::ResultadoReconciliacao& resultado);
   void LimpezaDaReconciliacao();
@@ -178,7 +182,8 @@ class TForm1 final : public QWidget {
   QDateEdit* dedDataFinalXML_ = nullptr;
   QPushButton* btnProcessar_ = nullptr;
 
-  // Grid and progress overlay.
+  // Result area (the grid among it) and progress overlay.
+  PainelResultado* resultado_ = nullptr;
   ComparacaoGrid* gridComparacao_ = nullptr;
   QFrame* pnlProgresso_ = nullptr;
   QLabel* lbMsgProg_ = nullptr;

@@ -30,12 +30,13 @@ std::string Nome(const QWidget* controle) {
   return controle->objectName().toStdString();
 }
 
-// The progress overlay covers the grid by design, while a run goes on.
+// The progress overlay covers the result area (the grid among it) by design, while a run goes
+// on.
 bool SobreposicaoPrevista(const QWidget* a, const QWidget* b) {
   const auto par = [&](const char* x, const char* y) {
     return a->objectName() == QLatin1String(x) && b->objectName() == QLatin1String(y);
   };
-  return par("pnlProgresso", "gridComparacao") || par("gridComparacao", "pnlProgresso");
+  return par("pnlProgresso", "pnlResultado") || par("pnlResultado", "pnlProgresso");
 }
 
 void ConferirDisposicao(const QWidget& janela, const std::string& momento) {
@@ -84,8 +85,8 @@ class DisposicaoTest : public ::testing::Test {
     overlay->show();
     QCoreApplication::processEvents();
     ConferirDisposicao(form_, momento + " (processando)");
-    const QRect grade = Controle<QWidget>(form_, "gridComparacao")->geometry();
-    EXPECT_TRUE(grade.contains(overlay->geometry())) << momento << ": o andamento sai da grade";
+    const QRect resultado = Controle<QWidget>(form_, "pnlResultado")->geometry();
+    EXPECT_TRUE(resultado.contains(overlay->geometry())) << momento << ": o andamento sai da grade";
     overlay->hide();
   }
 
