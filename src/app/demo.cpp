@@ -86,6 +86,8 @@ void CapturarDemo(TForm1& form, const RespostasAutomaticas& respostas, const QSt
   QObject::connect(&form, &TForm1::ReconciliacaoConcluida, &form,
                    [&form, &respostas, arquivo, vigia] {
                      vigia->stop();
+                     // A signal closes the window instead, as its close button would.
+                     if (form.FechamentoPedido()) return;
                      const bool salva = SalvarImagem(form, arquivo);
                      QCoreApplication::exit(salva && respostas.Finalizado() ? 0 : 1);
                    });

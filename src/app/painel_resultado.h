@@ -1,24 +1,31 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
+#include "analise/analise.h"
 #include "app/anchor_layout.h"
+#include "app/origem_do_resultado.h"
 #include "app/regional_settings.h"
 #include "table/ocorrencias.h"
 
-class QPushButton;
+class QLabel;
+class QFrame;
 
 namespace ruz::app {
 
 class ComparacaoGrid;
+class LacunasViewer;
 class OcorrenciasViewer;
+class PainelResumo;
 
-// The window's result area `pnlResultado`: the findings of the reading with the button that
-// lists them, and the grid of the comparison table under them.
+// The window's result area `pnlResultado`: over the grid, the banner `pnlAviso` that tells when
+// the result shown is partial or the previous one, and the summary (PainelResumo); the lists of
+// findings and of numbering gaps open from the summary, each in a window of its own.
 //
-// What it shows of a result is a copy made when the result is shown, so it never reads the
-// window's tables or findings while a run fills them.
+// What it shows of a result is worked out when the result is shown (Analisar), so it never reads
+// the window's tables or findings while a run fills them.
 class PainelResultado final : public QWidget {
   Q_OBJECT
 
@@ -26,19 +33,36 @@ class PainelResultado final : public QWidget {
   PainelResultado(const RegionalSettings& settings, const DesignScale& scale, QWidget* parent);
 
   ComparacaoGrid* Grade() const { return grade_; }
-  QPushButton* BotaoOcorrencias() const { return btnOcorrencias_; }
+  PainelResumo* Resumo() const { return resumo_; }
 
-  // The findings of the result shown (none after a classic reading).
-  void MostrarOcorrencias(std::vector<table::Ocorrencia> ocorrencias);
-  // Opens the list of findings, or brings it to the front.
+  // Analyses the result in `comparacao` and `complemento`: colours the grid's rows, fills the
+  // summary and the lists of findings and gaps.
+  void Analisar(const table::WorkingTable& comparacao,
+                const table::ComplementoDaComparacao& complemento, analise::TipoDeDocumento tipo);
+  const analise::LacunasDeNumeracao& Lacunas() const { return lacunas_; }
+
+  void Avisar(AvisoDoResultado aviso);
+  AvisoDoResultado Aviso() const { return aviso_; }
+
+  // Open their list, or bring it to the front.
   void AbrirOcorrencias();
+  void AbrirLacunas();
 
  private:
+  void FiltrarCategoria(analise::Categoria categoria);
+  void FiltrarDivergencias(bool somente);
+  void MostrarFiltro();
+
   RegionalSettings settings_;
   std::vector<table::Ocorrencia> ocorrencias_;
-  QPushButton* btnOcorrencias_;
+  analise::LacunasDeNumeracao lacunas_;
+  AvisoDoResultado aviso_ = AvisoDoResultado::Nenhum;
+  QFrame* pnlAviso_;
+  QLabel* lbAviso_;
+  PainelResumo* resumo_;
   ComparacaoGrid* grade_;
   OcorrenciasViewer* ocorrenciasViewer_ = nullptr;
+  LacunasViewer* lacunasViewer_ = nullptr;
 };
 
 }  // namespace ruz::app

@@ -13,6 +13,8 @@
 
 #include "apoio_janela.h"
 #include "app/main_window.h"
+#include "app/painel_resultado.h"
+#include "app/painel_resumo.h"
 
 namespace ruz::app {
 namespace {
@@ -77,7 +79,8 @@ class DisposicaoTest : public ::testing::Test {
  protected:
   DisposicaoTest() : form_(dialogos_, RegionalSettings::BrazilianPortuguese()) { form_.show(); }
 
-  // Checks the window at its current size, idle and with the progress overlay up.
+  // Checks the window at its current size, idle and with the progress overlay up, with each
+  // banner over the grid and with the summary folded.
   void Conferir(const std::string& momento) {
     QCoreApplication::processEvents();
     ConferirDisposicao(form_, momento);
@@ -88,6 +91,22 @@ class DisposicaoTest : public ::testing::Test {
     const QRect resultado = Controle<QWidget>(form_, "pnlResultado")->geometry();
     EXPECT_TRUE(resultado.contains(overlay->geometry())) << momento << ": o andamento sai da grade";
     overlay->hide();
+
+    auto* painel = Controle<PainelResultado>(form_, "pnlResultado");
+    for (const AvisoDoResultado aviso :
+         {AvisoDoResultado::ParcialNaComparacao, AvisoDoResultado::ParcialNaVarredura,
+          AvisoDoResultado::ParcialPorErro, AvisoDoResultado::AnteriorPorCancelamento,
+          AvisoDoResultado::AnteriorPorErro}) {
+      painel->Avisar(aviso);
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(Controle<QWidget>(form_, "pnlAviso")->isVisible());
+      ConferirDisposicao(form_, momento + " (aviso " + std::to_string(int(aviso)) + ")");
+    }
+    painel->Avisar(AvisoDoResultado::Nenhum);
+    painel->Resumo()->Recolher(true);
+    QCoreApplication::processEvents();
+    ConferirDisposicao(form_, momento + " (resumo recolhido)");
+    painel->Resumo()->Recolher(false);
   }
 
   DialogosDeTeste dialogos_;
@@ -129,6 +148,7 @@ TEST_F(DisposicaoTest, EveryControlStaysWholeAndApartAtEverySize) {
   };
   EXPECT_GT(naJanela("grpPesqXML").bottom(), form_.height() - 20);
   EXPECT_GT(naJanela("btnExpoCSV").bottom(), form_.height() - 20);
+  EXPECT_GT(naJanela("btnRelatorio").bottom(), form_.height() - 20);
   EXPECT_GT(naJanela("btnProcessar").right(), form_.width() - 40);
   EXPECT_GT(naJanela("gridComparacao").height(), form_.height() - 400);
   EXPECT_GT(naJanela("gridComparacao").width(), form_.width() - 40);

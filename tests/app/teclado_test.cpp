@@ -124,8 +124,9 @@ TEST_F(TecladoTest, EveryButtonAndFieldLabelHasAnAltLetterOfItsOwn) {
   }
   EXPECT_EQ(rotulos, int(std::size(campos)));
   // Twelve buttons of old (seven push buttons, the two kinds, the two boxes and "Limpar
-  // filtro"), the findings' button and the five labels.
-  EXPECT_EQ(letras.size(), 18u);
+  // filtro"); the report's button, the summary's, its box and its buttons of findings and gaps;
+  // and the five labels.
+  EXPECT_EQ(letras.size(), 22u);
 }
 
 // Tab goes through the controls in the window's order of old, the complete-reading box after the
@@ -190,9 +191,16 @@ TEST_F(TecladoTest, AnAltLetterActsOnItsControl) {
       {Qt::Key_C, pediu(Chamada::Tipo::Abrir)},
       {Qt::Key_F, disse("Não existe dados para filtrar")},
       {Qt::Key_G, disse("Ainda não há LOG")},
+      {Qt::Key_W, disse("Ainda não há resultado para o relatório")},
+      {Qt::Key_V, marcado("chkSomenteDivergencias", true)},
+      {Qt::Key_Z, [](TForm1& form) { return Controle<QWidget>(form, "tabResumo")->isHidden(); }},
       {Qt::Key_Q, aberta("dlgOcorrencias")},
+      {Qt::Key_D, aberta("dlgLacunas")},
   };
   for (const auto& caso : casos) {
+    // The lists open in windows of their own: the next letter is the main window's again.
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     dialogos_.chamadas.clear();
     dialogos_.arquivos = {std::nullopt};
     Tecla(caso.letra, Qt::AltModifier);
@@ -245,8 +253,8 @@ TEST_F(TecladoTest, F1ListsEveryShortcutOfTheWindow) {
   for (int linha = 0; linha < tabela->rowCount(); ++linha) teclas << tabela->item(linha, 0)->text();
   // Each shortcut of the window is in the list.
   const auto atalhos = form_.findChildren<QShortcut*>();
-  // F5, Esc, Ctrl+F, F1 and the Alt+letters of the buttons without one in their captions.
-  EXPECT_EQ(atalhos.size(), 5);
+  // F5, Esc, Ctrl+F, F1 and the Alt+letters of the three buttons without one in their captions.
+  EXPECT_EQ(atalhos.size(), 7);
   for (const QShortcut* atalho : atalhos) {
     const QString tecla = atalho->key().toString();
     EXPECT_TRUE(std::any_of(teclas.begin(), teclas.end(), [&](const QString& t) {
