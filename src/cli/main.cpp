@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/formato_regional.h"
 #include "cli/opcoes.h"
 #include "cli/progresso_terminal.h"
 #include "db/sinais.h"
-#include "regional/formatos_regionais.h"
 
 namespace {
 
@@ -58,16 +58,16 @@ int main(int argc, char** argv) {
   if (const auto* erro = std::get_if<ErroDeUso>(&linha)) return RecusarUso(erro->mensagem);
   const Opcoes& opcoes = std::get<Opcoes>(linha);
 
-  const auto formatos = ruz::regional::FormatosRegionais(opcoes.localidade);
-  if (!formatos) return RecusarUso("localidade desconhecida em --locale: " + *opcoes.localidade);
+  const auto formato = FormatoRegional::Da(opcoes.localidade);
+  if (!formato) return RecusarUso("localidade desconhecida em --locale: " + *opcoes.localidade);
 
   // The program's own, in every phase: the database layer keeps the client library from taking
   // them over when it attaches.
   ruz::db::TomarSinais(AoSinal);
   if (isatty(STDERR_FILENO)) {
     ProgressoNoTerminal progresso(std::cerr);
-    return ExecutarCli(opcoes, *formatos, progresso, gCancelar, std::cerr);
+    return ExecutarCli(opcoes, *formato, progresso, gCancelar, std::cout, std::cerr);
   }
   ObservadorCli silencioso;
-  return ExecutarCli(opcoes, *formatos, silencioso, gCancelar, std::cerr);
+  return ExecutarCli(opcoes, *formato, silencioso, gCancelar, std::cout, std::cerr);
 }
