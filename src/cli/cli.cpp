@@ -109,15 +109,16 @@ void Gravar(const Opcoes& opcoes, const ArquivosDeSaida& arquivos,
   gravacao.Concluir();
 }
 
+}  // namespace
+
 int StatusDaSaida(const Opcoes& opcoes, const ResumoFinal& resumo) {
   if (resumo.consultasComFalha > 0) return kSaidaComFalhas;
-  if (resumo.semDocumentosDoTipo && opcoes.modo == engine::ModoLeitura::Completa) {
+  if (resumo.semDocumentosDoTipo && !opcoes.carregarBackup &&
+      opcoes.modo == engine::ModoLeitura::Completa) {
     return kSaidaSemDocumentos;
   }
   return kSaidaSucesso;
 }
-
-}  // namespace
 
 int ExecutarCli(const Opcoes& opcoes, const FormatoRegional& formato, ObservadorCli& observador,
                 std::atomic<bool>& cancelar, std::ostream& saida, std::ostream& mensagens) {

@@ -5,6 +5,7 @@
 
 #include "cli/formato_regional.h"
 #include "cli/opcoes.h"
+#include "cli/resumo.h"
 #include "engine/reconciliacao.h"
 
 namespace ruz::cli {
@@ -25,6 +26,11 @@ class ObservadorCli : public engine::ObservadorReconciliacao {
  public:
   virtual void Encerrar() {}
 };
+
+// The status of a run that finished, or of a backup loaded: failed queries (kSaidaComFalhas)
+// come before a folder without documents of the kind, which only a complete reading turns into
+// kSaidaSemDocumentos: a classic reading keeps the status it always had, and warns.
+int StatusDaSaida(const Opcoes& opcoes, const ResumoFinal& resumo);
 
 // Runs what the options ask: a reconciliation (or the load of a backup), then the CSV filter,
 // then the output files (all of them or none), then the summary on `saida` in the format

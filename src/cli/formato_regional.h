@@ -2,8 +2,10 @@
 
 // Money and dates as the user's regional settings show them, for the summary of the end.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QLocale>
 

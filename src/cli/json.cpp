@@ -84,8 +84,12 @@ void EscritorJSON::Texto(std::string_view valor) {
 }
 
 void EscritorJSON::TextoOuNulo(const std::optional<std::string>& valor) {
+  if (!valor) {
+    Nulo();
+    return;
+  }
   AntesDoValor();
-  saida_ << (valor ? TextoJSON(*valor) : "null");
+  saida_ << TextoJSON(*valor);
 }
 
 void EscritorJSON::Inteiro(std::int64_t valor) {
@@ -96,6 +100,11 @@ void EscritorJSON::Inteiro(std::int64_t valor) {
 void EscritorJSON::Logico(bool valor) {
   AntesDoValor();
   saida_ << (valor ? "true" : "false");
+}
+
+void EscritorJSON::Nulo() {
+  AntesDoValor();
+  saida_ << "null";
 }
 
 void EscritorJSON::AbrirObjeto() {

@@ -27,6 +27,7 @@ class EscritorJSON {
   void TextoOuNulo(const std::optional<std::string>& valor);
   void Inteiro(std::int64_t valor);
   void Logico(bool valor);
+  void Nulo();
 
   void AbrirObjeto();
   void FecharObjeto();

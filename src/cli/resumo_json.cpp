@@ -62,7 +62,11 @@ void Entrada(const Opcoes& opcoes, const ResumoFinal& resumo, EscritorJSON& json
   json.Chave("inicio").TextoOuNulo(
       seProcessou(base::FormatDateTime("yyyy-MM-dd", opcoes.dataInicial)));
   json.Chave("fim").TextoOuNulo(seProcessou(base::FormatDateTime("yyyy-MM-dd", opcoes.dataFinal)));
-  json.Chave("itens").Logico(opcoes.incluirProdutos);
+  if (backup) {
+    json.Chave("itens").Nulo();
+  } else {
+    json.Chave("itens").Logico(opcoes.incluirProdutos);
+  }
   json.FecharObjeto();
 }
 

@@ -1095,6 +1095,7 @@ TEST_F(ProgramaMesReal, ResumoDoBackupCarregado) {
     EXPECT_EQ(doBackup.at("entrada.backup"), "\"" + backup.string() + ".xml\"");
     EXPECT_EQ(doBackup.at("entrada.banco"), "null");
     EXPECT_EQ(doBackup.at("entrada.modo"), "null");
+    EXPECT_EQ(doBackup.at("entrada.itens"), "null");
     if (tipo == "sat") {
       EXPECT_EQ(doBackup.at("cuponsDeCancelamento"),
                 std::to_string(loja_->cancelamentosSAT.size()));

@@ -11,6 +11,7 @@
 
 #include "analise/analise.h"
 #include "analise/comparacao_de_teste.h"
+#include "cli/cli.h"
 #include "cli/formato_regional.h"
 #include "cli/json.h"
 #include "cli/resumo.h"
@@ -65,12 +66,14 @@ TEST(EscritorJSON, SeparaMembrosEValoresDeListasEObjetos) {
   json.AbrirObjeto();
   json.Chave("x").Logico(true);
   json.Chave("y").TextoOuNulo(std::nullopt);
+  json.Chave("z").Nulo();
   json.FecharObjeto();
   json.Texto("t");
   json.FecharLista();
   json.Chave("fim").Logico(false);
   json.FecharObjeto();
-  EXPECT_EQ(saida.str(), R"({"a":-3,"vazia":[],"lista":[1,{"x":true,"y":null},"t"],"fim":false})");
+  EXPECT_EQ(saida.str(),
+            R"({"a":-3,"vazia":[],"lista":[1,{"x":true,"y":null,"z":null},"t"],"fim":false})");
 }
 
 // ---- Money ----------------------------------------------------------------------------------
@@ -515,6 +518,40 @@ TEST(SemDocumentos, SoVendasSemXMLOuNadaEOAvisoDizOQueHaviaNaPasta) {
   opcoes.modo = engine::ModoLeitura::Completa;
   EXPECT_EQ(AvisoSemDocumentos(opcoes, Resumir(*soVendas, cupons, TipoDeDocumento::SAT)),
             sat + ": 1 cupom de cancelamento. Confira a pasta (--xml) e o tipo (--tipo).");
+}
+
+// Failed queries (4) come before a folder without documents (3), which only a complete reading
+// turns into a status; a backup has no folder.
+TEST(StatusDaSaida, FalhasAntesDaPastaSemDocumentos) {
+  struct Caso {
+    int consultasComFalha;
+    bool semDocumentos;
+    engine::ModoLeitura modo;
+    bool backup;
+    int status;
+  };
+  using engine::ModoLeitura;
+  const Caso casos[] = {
+      {0, false, ModoLeitura::Completa, false, kSaidaSucesso},
+      {0, true, ModoLeitura::Completa, false, kSaidaSemDocumentos},
+      {0, true, ModoLeitura::Classica, false, kSaidaSucesso},
+      {2, false, ModoLeitura::Completa, false, kSaidaComFalhas},
+      {2, true, ModoLeitura::Completa, false, kSaidaComFalhas},
+      {2, true, ModoLeitura::Classica, false, kSaidaComFalhas},
+      {0, true, ModoLeitura::Completa, true, kSaidaSucesso},
+  };
+  for (const Caso& caso : casos) {
+    Opcoes opcoes = OpcoesDeMarco();
+    opcoes.modo = caso.modo;
+    if (caso.backup) opcoes.carregarBackup = "b.xml";
+    ResumoFinal resumo;
+    resumo.consultasComFalha = caso.consultasComFalha;
+    resumo.semDocumentosDoTipo = caso.semDocumentos;
+    EXPECT_EQ(StatusDaSaida(opcoes, resumo), caso.status)
+        << caso.consultasComFalha << " " << caso.semDocumentos << " " << caso.backup;
+  }
+  EXPECT_EQ(kSaidaSemDocumentos, 3);
+  EXPECT_EQ(kSaidaComFalhas, 4);
 }
 
 }  // namespace
