@@ -267,6 +267,25 @@ class Programa : public ::testing::Test {
     return false;
   }
 
+  // Waits until the process has taken `sinal` sent to it (no longer pending); false after ten
+  // seconds.
+  static bool EsperarEntregue(pid_t processo, int sinal) {
+    const fs::path status = fs::path("/proc") / std::to_string(processo) / "status";
+    const unsigned long long bit = 1ull << (sinal - 1);
+    for (int tentativa = 0; tentativa < 100'000; ++tentativa) {
+      std::ifstream entrada(status);
+      bool pendente = false;
+      for (std::string linha; std::getline(entrada, linha);) {
+        if (linha.starts_with("ShdPnd:") || linha.starts_with("SigPnd:")) {
+          pendente = pendente || (std::stoull(linha.substr(7), nullptr, 16) & bit) != 0;
+        }
+      }
+      if (!pendente) return true;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+  }
+
   static fs::path* pasta_;
   static demo::LojaDemo* loja_;
   static demo::ArquivosDemo* arquivos_;
@@ -465,9 +484,11 @@ TEST_F(Programa, SegundoSinalEncerraNaHora) {
   argumentos.insert(argumentos.end(), {"--csv", csv});
   const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
     ASSERT_TRUE(EsperarAberto(filho, ZipDemorado()));
-    // The first waits for the member being read; the second does not wait.
+    // The first waits for the member being read; the second does not wait. The second is sent
+    // once the first has been taken, so that a loaded machine cannot merge the two into one
+    // pending signal.
     ::kill(filho, SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(EsperarEntregue(filho, SIGTERM));
     ::kill(filho, SIGTERM);
   });
   EXPECT_EQ(execucao.sinal, SIGTERM) << execucao.status << " " << execucao.erros;
