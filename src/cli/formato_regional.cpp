@@ -13,7 +13,7 @@ std::optional<FormatoRegional> FormatoRegional::Da(const std::optional<std::stri
   if (localidade.language() == QLocale::C) {
     localidade = QLocale(QLocale::Portuguese, QLocale::Brazil);
   }
-  return FormatoRegional(std::move(*formatos), std::move(localidade));
+  return FormatoRegional(std::move(*formatos), localidade);
 }
 
 std::string FormatoRegional::Dinheiro(base::Currency valor) const {

@@ -31,8 +31,8 @@ class FormatoRegional {
   std::string Data(base::DateTime valor) const;
 
  private:
-  FormatoRegional(base::FormatSettings formatos, QLocale localidade)
-      : formatos_(std::move(formatos)), localidade_(std::move(localidade)) {}
+  FormatoRegional(base::FormatSettings formatos, const QLocale& localidade)
+      : formatos_(std::move(formatos)), localidade_(localidade) {}
 
   base::FormatSettings formatos_;
   QLocale localidade_;

@@ -13,6 +13,7 @@
 #include "cli/opcoes.h"
 #include "cli/progresso_terminal.h"
 #include "db/sinais.h"
+#include "regional/mensagens_do_sistema.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ int RecusarUso(const std::string& mensagem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever escapes the run (memory exhausted) ends it as a failure, with its message.
+int main(int argc, char** argv) try {
   using namespace ruz::cli;
   const LinhaDeComando linha = LerLinhaDeComando(std::vector<std::string>(argv + 1, argv + argc));
   if (std::holds_alternative<PedidoAjuda>(linha)) {
@@ -70,4 +72,7 @@ int main(int argc, char** argv) {
   }
   ObservadorCli silencioso;
   return ExecutarCli(opcoes, *formato, silencioso, gCancelar, std::cout, std::cerr);
+} catch (const std::exception& erro) {
+  std::cerr << "ruziredazo-cli: " << ruz::regional::MensagemEmPortugues(erro.what()) << "\n";
+  return ruz::cli::kSaidaFalha;
 }
