@@ -408,7 +408,8 @@ FimPassagem VarrerVendasSemXML(TipoXML tipo, base::DateTime dataInicial, base::D
   observador.MostrarMensagem(kMsgVerificandoBanco);
   observador.DefinirPosicaoBarra(0);
   observador.ProcessarEventos();
-  db::GerarSQLCons(ibqVendas, ModeloFiscal(tipo), true, dataInicial, dataFinal, false, "", 0, 0);
+  db::GerarSQLCons(ibqVendas,
+                   db::FiltroDeVendas::DoPeriodo(ModeloFiscal(tipo), dataInicial, dataFinal));
   ibqVendas.FetchAll();
   const std::size_t vendas = ibqVendas.RowCount();
   observador.DefinirMaximoBarra(static_cast<int>(vendas));
