@@ -167,12 +167,4 @@ inline double PowerOfTen(int exponent) {
   return exponent < 0 ? 1 / result : result;
 }
 
-inline std::string ToUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace ruz::db::detail

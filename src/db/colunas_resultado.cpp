@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii.h"
 #include "base/errors.h"
 #include "base/text_encoding.h"
 #include "db/cliente_firebird.h"
@@ -12,9 +13,9 @@ namespace ruz::db {
 using namespace detail;
 
 std::optional<std::size_t> ResultColumns::Find(std::string_view name) const {
-  const std::string wanted = ToUpper(name);
+  const std::string wanted = base::MaiusculasAscii(name);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (ToUpper(columns_[i].name) == wanted) return i;
+    if (base::MaiusculasAscii(columns_[i].name) == wanted) return i;
   }
   return std::nullopt;
 }

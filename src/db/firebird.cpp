@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/errors.h"
 #include "base/text_encoding.h"
 #include "db/cliente_firebird.h"
@@ -245,7 +246,7 @@ std::vector<std::string> Statement::ParameterNames() const {
 }
 
 std::size_t Statement::IndexOf(std::string_view name) const {
-  const std::string wanted = ToUpper(name);
+  const std::string wanted = base::MaiusculasAscii(name);
   const auto it = parameterIndex_.find(wanted);
   if (it == parameterIndex_.end()) {
     throw DatabaseError("O parâmetro " + wanted + " não existe no comando SQL.");

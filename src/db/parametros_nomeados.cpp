@@ -1,11 +1,9 @@
 #include <algorithm>
 
-#include "db/cliente_firebird.h"
+#include "base/ascii.h"
 #include "db/firebird.h"
 
 namespace ruz::db {
-
-using detail::ToUpper;
 
 namespace {
 
@@ -55,7 +53,7 @@ TranslatedSql TranslateNamedParameters(std::string_view sql) {
     } else if (c == ':' && i + 1 < sql.size() && IsNameStart(sql[i + 1])) {
       std::size_t end = i + 1;
       while (end < sql.size() && IsNameChar(sql[end])) ++end;
-      out.names.push_back(ToUpper(sql.substr(i + 1, end - i - 1)));
+      out.names.push_back(base::MaiusculasAscii(sql.substr(i + 1, end - i - 1)));
       out.sql += '?';
       i = end;
     } else {
