@@ -176,7 +176,9 @@ void GravacaoConjunta::Concluir() {
         const fs::path pasta = pendente.destino.alvo.parent_path();
         std::error_code erro;
         if (!pasta.empty() && !fs::is_directory(pasta, erro)) {
-          throw ErroAoGravar(nome, "a pasta " + pasta.string() + " não existe");
+          const bool existe = fs::exists(pasta, erro);
+          throw ErroAoGravar(nome, existe ? pasta.string() + " não é uma pasta"
+                                          : "a pasta " + pasta.string() + " não existe");
         }
         RemoverSobras(pendente.destino.alvo);
         pendente.temporario = TemporarioAoLado(pendente.destino.alvo);
