@@ -294,16 +294,16 @@ void Utf8ParaWin1252(std::string& texto) {
   texto.resize(escritos);
 }
 
-std::string Win1252ParaUtf8(std::string texto) {
+std::string Win1252ParaUtf8(std::string_view texto) {
   const std::size_t ascii = FimDoAscii(texto, 0);
-  if (ascii == texto.size()) return texto;
+  if (ascii == texto.size()) return std::string(texto);
   // The code point of every byte, as the code page's decoder gives it; all lie below U+10000.
   static const std::u32string kPontos = [] {
     std::string bytes(256, '\0');
     for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
     return base::DecodeWin1252(bytes);
   }();
-  std::string utf8(texto, 0, ascii);
+  std::string utf8(texto.substr(0, ascii));
   utf8.reserve(texto.size() + texto.size() / 2);
   for (std::size_t i = ascii; i < texto.size(); ++i) {
     const char32_t c = kPontos[static_cast<unsigned char>(texto[i])];

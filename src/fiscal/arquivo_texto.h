@@ -24,8 +24,8 @@ void TextoDoDocumento(std::string_view bytes, std::string& texto);
 void Utf8ParaWin1252(std::string& texto);
 
 // Windows-1252 text as UTF-8, as base::Win1252ToUtf8 gives it; text that is all ASCII is the
-// same in both and is returned as it is.
-std::string Win1252ParaUtf8(std::string texto);
+// same in both and is copied as it is.
+std::string Win1252ParaUtf8(std::string_view texto);
 
 // Every byte of a file. Fails with std::runtime_error, with a message in Portuguese naming the
 // full path and the reason, when the file cannot be opened or read, is a folder or anything but
