@@ -83,7 +83,7 @@ void BM_GerarSQLConsByDocument(benchmark::State& state) {
   std::mt19937 random(42);
   for (auto _ : state) {
     const int n = NumberFor(random);
-    ruz::db::GerarSQLCons(vendas, 65, false, DateTime(), DateTime(), true, KeyOf(n), n, 0);
+    ruz::db::GerarSQLCons(vendas, ruz::db::FiltroDeVendas::DoDocumento(65, KeyOf(n), n, 0));
     if (vendas.RowCount() != 1) state.SkipWithError("look-up failed; see Ruziredazo.LOG");
     benchmark::DoNotOptimize(vendas.FieldByName("VEN_VLRTOTAL").AsCurrency());
   }
@@ -117,7 +117,7 @@ void BM_BarePreparedStatement(benchmark::State& state) {
     ruz::db::Conexao conexao(credentials);
     conexao.SetBeforeConnect([&] { return NameFor(throughServer); });
     ruz::db::Consulta vendas(conexao);
-    ruz::db::GerarSQLCons(vendas, 65, false, DateTime(), DateTime(), true, "", 1, 0);
+    ruz::db::GerarSQLCons(vendas, ruz::db::FiltroDeVendas::DoDocumento(65, "", 1, 0));
     sql = ruz::db::TranslateNamedParameters(vendas.SqlText()).sql;
   }
   // Without the closing ORDER BY the optimizer looks the two indexes up instead of walking

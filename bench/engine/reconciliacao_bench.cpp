@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "db/credentials.h"
 #include "demo/loja_demo.h"
@@ -136,6 +137,59 @@ BENCHMARK(BM_ReconciliacaoCompleta)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// How long a run takes to end after CANCELAR, pressed 30 ms into a phase (0 import, 1 matching
+// pass, 2 sweep): the window must see the run end within 100 ms in every phase.
+void BM_Cancelamento(benchmark::State& state) {
+  static constexpr const char* kFases[] = {kMsgLendoXML, kMsgComparando, kMsgVerificandoBanco};
+  const std::string fase = kFases[state.range(0)];
+  const EntradaReconciliacao entrada = Entrada(true);
+  auto cdsXML = table::NovaTabelaXML();
+  auto cdsComparacao = table::NovaTabelaComparacao();
+  double espera = 0;
+  for (auto _ : state) {
+    // Presses CANCELAR from another thread, as the window's button does.
+    class Observador : public ObservadorReconciliacao {
+     public:
+      Observador(std::string fase, std::atomic<bool>& comecou)
+          : fase_(std::move(fase)), comecou_(comecou) {}
+      void MostrarMensagem(const std::string& texto) override {
+        if (texto == fase_) comecou_ = true;
+      }
+
+     private:
+      std::string fase_;
+      std::atomic<bool>& comecou_;
+    };
+    std::atomic<bool> comecou{false};
+    std::atomic<bool> cancelar{false};
+    Observador observador(fase, comecou);
+    table::ComplementoDaComparacao complemento;
+    Cronometro::Relogio::time_point pedido;
+    std::thread botao([&] {
+      while (!comecou) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      pedido = Cronometro::Relogio::now();
+      cancelar = true;
+    });
+    const ResultadoReconciliacao resultado =
+        ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, complemento, observador, cancelar);
+    const auto fim = Cronometro::Relogio::now();
+    botao.join();
+    if (resultado.fim != FimReconciliacao::Cancelado) {
+      state.SkipWithError("o processamento terminou antes do cancelamento");
+      break;
+    }
+    espera += Segundos(fim - pedido) * 1000;
+  }
+  state.counters["espera_ms"] = benchmark::Counter(espera, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Cancelamento)
+    ->ArgName("fase")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // The import alone: every file read when its turn comes (0) or read ahead on every core.
 void BM_ImportacaoDaPasta(benchmark::State& state) {

@@ -6,8 +6,9 @@
 #   - a private Firebird server on 127.0.0.1 (scripts/firebird-test-server.sh),
 #   - that server behind a TCP proxy that delays every chunk by 0.5 ms and by 5 ms each way
 #     (/work/shared/bench/latency-proxy.py, or RUZ_BENCH_PROXY);
-# then the peak memory of ruziredazo-cli on the store (/usr/bin/time -v), and the import phase
-# against the peer yardstick lxml_peer.py (python3-lxml, 2 processes).
+# then the peak memory of ruziredazo-cli on the store (/usr/bin/time -v), how long after
+# CANCELAR a run ends in each phase, and the import phase against the peer yardstick
+# lxml_peer.py (python3-lxml, 2 processes).
 # Each figure is the median of RUZ_BENCH_REPETICOES runs (default 3).
 # The store is generated on the first run (RUZ_BENCH_LOJA, default /tmp/ruz-bench-loja) and
 # reused afterwards. Never run by ctest.
@@ -95,6 +96,10 @@ echo "== memória do ruziredazo-cli (embutido, com itens, CSV)" >&2
 memoria=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 status=$(awk -F': ' '/Exit status/ {print $2}' "$work/time.txt")
 
+echo "== tempo de cancelamento (embutido, CANCELAR 30 ms depois do início de cada fase)" >&2
+RUZ_BENCH_BANCO="$banco" "$bench" --benchmark_filter=BM_Cancelamento \
+  --benchmark_out="$work/cancelamento.json" --benchmark_out_format=json >/dev/null
+
 echo "== lxml_peer.py (2 processos)" >&2
 peer_s=()
 for _ in $(seq "$repeticoes"); do
@@ -132,4 +137,9 @@ print(f"\nmemória máxima do ruziredazo-cli (embutido, com itens, CSV): {memori
 p = statistics.median(peer)
 print(f"lxml_peer.py, 2 processos: {p:.2f}s; importação (embutido, com itens) / lxml: "
       f"{importacao_itens / p:.2f}")
+fases = {0: "importação", 1: "comparação", 2: "varredura"}
+for b in json.load(open(f"{work}/cancelamento.json"))["benchmarks"]:
+    if b.get("run_type") == "iteration" and not b.get("error_occurred"):
+        fase = int(b["name"].split("fase:")[1].split("/")[0])
+        print(f"cancelamento na {fases[fase]}: fim {b['espera_ms']:.0f} ms depois de CANCELAR")
 PY

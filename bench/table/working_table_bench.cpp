@@ -62,6 +62,38 @@ void BM_DatabaseOnlySweep(benchmark::State& state) {
 }
 BENCHMARK(BM_DatabaseOnlySweep)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The XML table filled by the import of NFC-e item lines: every field of each row set as the
+// import sets it, then the rows walked once as the cancellations are marked.
+void BM_ImportItemRows(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  auto xml = NovaTabelaXML();
+  for (auto _ : state) {
+    xml->Create();
+    for (int i = 0; i < rows; ++i) {
+      xml->Append();
+      xml->FieldAt(X::Chave).SetText(KeyFor(i / 2));
+      xml->FieldAt(X::Valor).SetMoney(base::Currency::FromUnits(264100));
+      xml->FieldAt(X::Protocolo).SetText("");
+      xml->FieldAt(X::DataEmis).SetDateTime(base::DateTime::FromDate(2024, 3, 1));
+      xml->FieldAt(X::HoraEmis).SetDateTime(base::DateTime::FromTime(8, 0, 30));
+      xml->FieldAt(X::Numero).SetInteger(1000 + i / 2);
+      xml->FieldAt(X::Situacao).SetText("Transmitida");
+      xml->FieldAt(X::Codigo_Prod).SetInteger(2010);
+      xml->FieldAt(X::CFOP_Prod).SetText("5102");
+      xml->FieldAt(X::Bruto_Prod).SetMoney(base::Currency::FromUnits(278000));
+      xml->FieldAt(X::Acrescimo_Prod).SetMoney(base::Currency());
+      xml->FieldAt(X::Desconto_Prod).SetMoney(base::Currency::FromUnits(13900));
+      xml->FieldAt(X::CST_CSOSN).SetText("102");
+      xml->Post();
+    }
+    std::size_t walked = 0;
+    for (xml->First(); !xml->Eof(); xml->Next()) ++walked;
+    benchmark::DoNotOptimize(walked);
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_ImportItemRows)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
 // The XML table filled by the import, indexed on the number, then read in number order and
 // emptied row by row as the matching pass does.
 void BM_ImportIndexAndDrain(benchmark::State& state) {

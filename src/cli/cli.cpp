@@ -3,7 +3,12 @@
 #include <exception>
 #include <string>
 
+#include "analise/analise.h"
 #include "base/processing_log.h"
+#include "cli/resumo.h"
+#include "cli/saidas.h"
+#include "cli/sem_documentos.h"
+#include "cli/tipo_do_backup.h"
 #include "db/credentials.h"
 #include "regional/mensagens_do_sistema.h"
 #include "results/arquivos.h"
@@ -12,6 +17,7 @@
 #include "results/exportacao_csv.h"
 #include "results/filtro_csv.h"
 #include "results/ocorrencias_csv.h"
+#include "results/relatorio_xlsx.h"
 #include "table/tabelas.h"
 
 namespace ruz::cli {
@@ -22,7 +28,7 @@ namespace {
 bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
                table::WorkingTable& cdsComparacao, table::ComplementoDaComparacao& complemento,
                ObservadorCli& observador, std::atomic<bool>& cancelar, std::ostream& mensagens,
-               bool& comFalhas) {
+               int& consultasComFalha) {
   engine::EntradaReconciliacao entrada;
   entrada.tipo = opcoes.tipo;
   entrada.pastaXML = opcoes.pastaXML;
@@ -50,9 +56,9 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
         }
         mensagens << "\n";
       }
-      if (resultado.consultasComFalha > 0) {
-        mensagens << engine::MensagemConsultasComFalha(resultado.consultasComFalha) << "\n";
-        comFalhas = true;
+      consultasComFalha = resultado.consultasComFalha;
+      if (consultasComFalha > 0) {
+        mensagens << engine::MensagemConsultasComFalha(consultasComFalha) << "\n";
       }
       return true;
     case engine::FimReconciliacao::Cancelado:
@@ -66,23 +72,75 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
   return false;
 }
 
+// The files the options ask for, together: all of them, or, when one fails, none.
+void Gravar(const Opcoes& opcoes, const ArquivosDeSaida& arquivos,
+            table::WorkingTable& cdsComparacao, const table::ComplementoDaComparacao& complemento,
+            analise::TipoDeDocumento tipo, base::DateTime execucao) {
+  results::GravacaoConjunta gravacao;
+  if (arquivos.csv) {
+    gravacao.Acrescentar(*arquivos.csv, [&cdsComparacao](std::ostream& saida) {
+      results::EscreverCSV(cdsComparacao, saida);
+    });
+  }
+  if (arquivos.ocorrencias) {
+    gravacao.Acrescentar(*arquivos.ocorrencias, [&complemento](std::ostream& saida) {
+      results::EscreverOcorrenciasCSV(complemento, saida);
+    });
+  }
+  if (arquivos.backup) {
+    gravacao.Acrescentar(*arquivos.backup, [&](std::ostream& saida) {
+      results::EscreverPacoteXML(cdsComparacao, complemento, saida);
+    });
+  }
+  if (arquivos.relatorio) {
+    const results::EntradasDoRelatorio entradas{
+        opcoes.banco,
+        opcoes.pastaXML,
+        tipo,
+        opcoes.dataInicial,
+        opcoes.dataFinal,
+        opcoes.modo == engine::ModoLeitura::Completa ? "Completa" : "Clássica",
+        execucao};
+    gravacao.AcrescentarArquivo(
+        *arquivos.relatorio, [&, entradas](const std::filesystem::path& arquivo) {
+          results::GravarRelatorioXLSX(arquivo, cdsComparacao, complemento, entradas);
+        });
+  }
+  gravacao.Concluir();
+}
+
 }  // namespace
 
-int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
-                ObservadorCli& observador, std::atomic<bool>& cancelar, std::ostream& mensagens) {
-  base::DefinirFormatosDoLog(formatos);
+int StatusDaSaida(const Opcoes& opcoes, const ResumoFinal& resumo) {
+  if (resumo.consultasComFalha > 0) return kSaidaComFalhas;
+  if (resumo.semDocumentosDoTipo && !opcoes.carregarBackup &&
+      opcoes.modo == engine::ModoLeitura::Completa) {
+    return kSaidaSemDocumentos;
+  }
+  return kSaidaSucesso;
+}
+
+int ExecutarCli(const Opcoes& opcoes, const FormatoRegional& formato, ObservadorCli& observador,
+                std::atomic<bool>& cancelar, std::ostream& saida, std::ostream& mensagens) {
+  base::DefinirFormatosDoLog(formato.Formatos());
   const auto cdsComparacao = table::NovaTabelaComparacao();
-  cdsComparacao->SetFormatSettings(formatos);
+  cdsComparacao->SetFormatSettings(formato.Formatos());
   table::ComplementoDaComparacao complemento;
 
-  bool comFalhas = false;
+  ResumoFinal resumo;
   try {
     if (opcoes.carregarBackup) {
       results::CarregarBackup(*cdsComparacao, complemento, *opcoes.carregarBackup);
-    } else if (!Processar(opcoes, formatos, *cdsComparacao, complemento, observador, cancelar,
-                          mensagens, comFalhas)) {
-      return kSaidaFalha;
+      resumo.tipo = TipoDoBackup(*cdsComparacao, complemento);
+    } else {
+      resumo.tipo = opcoes.tipo == engine::TipoXML::SAT ? analise::TipoDeDocumento::SAT
+                                                        : analise::TipoDeDocumento::NFCe;
+      if (!Processar(opcoes, formato.Formatos(), *cdsComparacao, complemento, observador, cancelar,
+                     mensagens, resumo.consultasComFalha)) {
+        return kSaidaFalha;
+      }
     }
+    const base::DateTime execucao = base::DateTime::Now();
 
     if (opcoes.filtro) {
       if (results::ExistemDadosParaFiltrar(*cdsComparacao)) {
@@ -91,33 +149,35 @@ int ExecutarCli(const Opcoes& opcoes, const base::FormatSettings& formatos,
         mensagens << results::kSemDadosParaFiltrar << "\n";
       }
     }
-    // The files are written together: all of them, or, when one fails, none.
-    results::GravacaoConjunta gravacao;
-    if (opcoes.csv) {
-      gravacao.Acrescentar(*opcoes.csv, [&cdsComparacao](std::ostream& saida) {
-        results::EscreverCSV(*cdsComparacao, saida);
-      });
-    }
-    if (opcoes.ocorrencias) {
-      gravacao.Acrescentar(*opcoes.ocorrencias, [&complemento](std::ostream& saida) {
-        results::EscreverOcorrenciasCSV(complemento, saida);
-      });
-    }
-    if (opcoes.backup) {
-      gravacao.Acrescentar(*opcoes.backup, [&](std::ostream& saida) {
-        results::EscreverPacoteXML(*cdsComparacao, complemento, saida);
-      });
-    }
-    gravacao.Concluir();
+    // The summary is of the table the files hold.
+    analise::Analise analise = analise::Analisar(*cdsComparacao, complemento, resumo.tipo);
+    resumo.resumo = analise.resumo;
+    resumo.lacunas = std::move(analise.lacunas);
+    resumo.ocorrencias = OcorrenciasPorTipo(complemento);
+    resumo.cuponsDeCancelamento = complemento.cuponsDeCancelamento.size();
+    resumo.semDocumentosDoTipo = !opcoes.carregarBackup && SemDocumentosDoTipo(resumo.resumo);
+    resumo.arquivos = NomesDasSaidas(opcoes);
+    Gravar(opcoes, resumo.arquivos, *cdsComparacao, complemento, resumo.tipo, execucao);
   } catch (const std::exception& erro) {
     mensagens << regional::MensagemEmPortugues(erro.what()) << "\n";
     return kSaidaFalha;
   }
-  if (comFalhas) {
-    mensagens << "Processamento terminado com falhas.\n";
-    return kSaidaComFalhas;
+
+  resumo.status = StatusDaSaida(opcoes, resumo);
+  if (resumo.semDocumentosDoTipo) mensagens << AvisoSemDocumentos(opcoes, resumo) << "\n";
+  if (resumo.consultasComFalha > 0) mensagens << "Processamento terminado com falhas.\n";
+  switch (opcoes.resumo) {
+    case FormatoDoResumo::Texto:
+      EscreverResumoTexto(opcoes, resumo, formato, saida);
+      break;
+    case FormatoDoResumo::Json:
+      EscreverResumoJSON(opcoes, resumo, saida);
+      break;
+    case FormatoDoResumo::Nenhum:
+      break;
   }
-  return kSaidaSucesso;
+  saida.flush();
+  return resumo.status;
 }
 
 }  // namespace ruz::cli

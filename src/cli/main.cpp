@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/formato_regional.h"
 #include "cli/opcoes.h"
 #include "cli/progresso_terminal.h"
 #include "db/sinais.h"
-#include "regional/formatos_regionais.h"
+#include "regional/mensagens_do_sistema.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ int RecusarUso(const std::string& mensagem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever escapes the run (memory exhausted) ends it as a failure, with its message.
+int main(int argc, char** argv) try {
   using namespace ruz::cli;
   const LinhaDeComando linha = LerLinhaDeComando(std::vector<std::string>(argv + 1, argv + argc));
   if (std::holds_alternative<PedidoAjuda>(linha)) {
@@ -58,16 +60,19 @@ int main(int argc, char** argv) {
   if (const auto* erro = std::get_if<ErroDeUso>(&linha)) return RecusarUso(erro->mensagem);
   const Opcoes& opcoes = std::get<Opcoes>(linha);
 
-  const auto formatos = ruz::regional::FormatosRegionais(opcoes.localidade);
-  if (!formatos) return RecusarUso("localidade desconhecida em --locale: " + *opcoes.localidade);
+  const auto formato = FormatoRegional::Da(opcoes.localidade);
+  if (!formato) return RecusarUso("localidade desconhecida em --locale: " + *opcoes.localidade);
 
   // The program's own, in every phase: the database layer keeps the client library from taking
   // them over when it attaches.
   ruz::db::TomarSinais(AoSinal);
   if (isatty(STDERR_FILENO)) {
     ProgressoNoTerminal progresso(std::cerr);
-    return ExecutarCli(opcoes, *formatos, progresso, gCancelar, std::cerr);
+    return ExecutarCli(opcoes, *formato, progresso, gCancelar, std::cout, std::cerr);
   }
   ObservadorCli silencioso;
-  return ExecutarCli(opcoes, *formatos, silencioso, gCancelar, std::cerr);
+  return ExecutarCli(opcoes, *formato, silencioso, gCancelar, std::cout, std::cerr);
+} catch (const std::exception& erro) {
+  std::cerr << "ruziredazo-cli: " << ruz::regional::MensagemEmPortugues(erro.what()) << "\n";
+  return ruz::cli::kSaidaFalha;
 }

@@ -21,6 +21,8 @@ enum class Opcao {
   Backup,
   Filtro,
   Ocorrencias,
+  Relatorio,
+  Resumo,
   CarregarBackup,
   Localidade,
   Ajuda,
@@ -46,6 +48,8 @@ const std::map<std::string_view, Definicao>& Definicoes() {
       {"--csv", {Opcao::Csv, true}},
       {"--backup", {Opcao::Backup, true}},
       {"--filtro", {Opcao::Filtro, true}},
+      {"--relatorio", {Opcao::Relatorio, true}},
+      {"--resumo", {Opcao::Resumo, true}},
       {"--carregar-backup", {Opcao::CarregarBackup, true}},
       {"--locale", {Opcao::Localidade, true}},
       {"--help", {Opcao::Ajuda, false}},
@@ -131,12 +135,30 @@ LinhaDeComando LerLinhaDeComando(const std::vector<std::string>& argumentos) {
   opcoes.backup = opcional(Opcao::Backup);
   opcoes.filtro = opcional(Opcao::Filtro);
   opcoes.ocorrencias = opcional(Opcao::Ocorrencias);
+  opcoes.relatorio = opcional(Opcao::Relatorio);
   opcoes.localidade = opcional(Opcao::Localidade);
   opcoes.carregarBackup = opcional(Opcao::CarregarBackup);
+
+  if (const auto resumo = opcional(Opcao::Resumo)) {
+    if (*resumo == "texto") {
+      opcoes.resumo = FormatoDoResumo::Texto;
+    } else if (*resumo == "json") {
+      opcoes.resumo = FormatoDoResumo::Json;
+    } else if (*resumo == "nenhum") {
+      opcoes.resumo = FormatoDoResumo::Nenhum;
+    } else {
+      return ErroDeUso{"--resumo deve ser texto, json ou nenhum, não \"" + *resumo + "\""};
+    }
+  }
 
   if (opcoes.carregarBackup) {
     for (const auto& [nome, opcao] : kOpcoesDoProcessamento) {
       if (tem(opcao)) return ErroDeUso{std::string(nome) + " não se usa com --carregar-backup"};
+    }
+    if (opcoes.relatorio) {
+      return ErroDeUso{
+          "--relatorio não se usa com --carregar-backup: o backup não guarda o banco, a pasta "
+          "nem o período que o relatório mostra"};
     }
     return opcoes;
   }

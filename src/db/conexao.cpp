@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/ascii.h"
 #include "base/processing_log.h"
 
 namespace ruz::db {
@@ -20,14 +21,6 @@ std::string ConsultaFechada() {
 using Relogio = std::chrono::steady_clock;
 // How long a server may take to answer a cancel before its connection is closed.
 constexpr std::chrono::milliseconds kEsperaDoCancelamento{300};
-
-std::string ToUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -240,7 +233,7 @@ std::string Consulta::SqlText() const {
 }
 
 void Consulta::Put(std::string_view name, ParamValue value) {
-  std::string key = ToUpper(name);
+  std::string key = base::MaiusculasAscii(name);
   const auto [it, added] = paramIndex_.try_emplace(key, params_.size());
   if (added) {
     params_.emplace_back(std::move(key), std::move(value));

@@ -104,18 +104,18 @@ std::string Parametro(const char* nome, std::size_t indice) {
   return nome + std::to_string(indice + 1);
 }
 
-void MontarConsLote(Consulta& query, int pi_Modelo) {
+void MontarConsLote(Consulta& query, int modelo) {
   query.Close();
   query.ClearSql();
   for (const char* line : kLinhasVendas) query.AddLine(line);
-  if (pi_Modelo == kModeloSat) {
+  if (modelo == kModeloSat) {
     AcrescentarLista(query, "  AND  N.VNE_SATNUMSERIE IN (", "SERIE", kSeriesPorLote, ")");
   }
   AcrescentarLista(query, "  AND (    N.VNE_NUMERO IN (", "NUMERO", kDocumentosPorLote, ")");
   AcrescentarLista(query, "       OR  N.VNE_CHAVENFE IN (", "CHAVE", kDocumentosPorLote, "))");
   query.AddLine("ORDER BY N.VNE_NUMERO");
   query.SetParamInteger("LOJ_CODIGO", kCodigoLoja);
-  query.SetParamInteger("MODELO", pi_Modelo);
+  query.SetParamInteger("MODELO", modelo);
 }
 
 // Opens and fetches every row; closes the query again when that fails.
@@ -131,34 +131,32 @@ void AbrirTudo(Consulta& query) {
 
 }  // namespace
 
-void GerarSQLCons(Consulta& query, int pi_Modelo, bool pb_TrabData, base::DateTime pd_DataIni,
-                  base::DateTime pd_DataFim, bool pb_BuscaChaveOuNumero,
-                  const std::string& ps_Chave, int pi_Numero, int pi_SerieSAT) {
+void GerarSQLCons(Consulta& query, const FiltroDeVendas& filtro) {
   query.Close();
   query.ClearSql();
   try {
     for (const char* line : kLinhasVendas) query.AddLine(line);
-    if (pb_TrabData) {
+    if (filtro.periodo) {
       query.AddLine(
           "  AND COALESCE(COALESCE(N.VNE_DATAEMISSAO, N.VNE_DATAENVIO), V.CAI_DATA) BETWEEN "
           ":CAIDATAINI AND :CAIDATAFIM");
-      query.SetParamDate("CAIDATAINI", pd_DataIni);
+      query.SetParamDate("CAIDATAINI", filtro.periodo->inicio);
       // The whole last day: a date that carries a time of day on that day is in the period.
-      query.SetParamEndOfDay("CAIDATAFIM", pd_DataFim);
+      query.SetParamEndOfDay("CAIDATAFIM", filtro.periodo->fim);
     }
-    if (pb_BuscaChaveOuNumero) {
+    if (filtro.documento) {
       query.AddLine("  AND (    N.VNE_CHAVENFE = :CHAVE");
       query.AddLine("       OR  N.VNE_NUMERO = :NUMERO)");
-      query.SetParamText("CHAVE", ps_Chave);
-      query.SetParamInteger("NUMERO", pi_Numero);
-      if (pi_Modelo == kModeloSat) {
+      query.SetParamText("CHAVE", filtro.documento->chave);
+      query.SetParamInteger("NUMERO", filtro.documento->numero);
+      if (filtro.modelo == kModeloSat) {
         query.AddLine("  AND  N.VNE_SATNUMSERIE = :SERIE");
-        query.SetParamInteger("SERIE", pi_SerieSAT);
+        query.SetParamInteger("SERIE", filtro.documento->serieSAT);
       }
     }
     query.AddLine("ORDER BY N.VNE_NUMERO");
     query.SetParamInteger("LOJ_CODIGO", kCodigoLoja);
-    query.SetParamInteger("MODELO", pi_Modelo);
+    query.SetParamInteger("MODELO", filtro.modelo);
     query.Open();
   } catch (const FalhaFatal&) {
     query.Close();
@@ -168,14 +166,14 @@ void GerarSQLCons(Consulta& query, int pi_Modelo, bool pb_TrabData, base::DateTi
   }
 }
 
-void GerarSQLConsProd(Consulta& query, base::DateTime pd_DataVend, int pi_Controle) {
+void GerarSQLConsProd(Consulta& query, base::DateTime dataDaVenda, int controle) {
   query.Close();
   query.ClearSql();
   try {
     for (const char* line : kLinhasProdutos) query.AddLine(line);
     query.SetParamInteger("LOJ_CODIGO", kCodigoLoja);
-    query.SetParamDate("DATA", pd_DataVend);
-    query.SetParamInteger("CONTROLE", pi_Controle);
+    query.SetParamDate("DATA", dataDaVenda);
+    query.SetParamInteger("CONTROLE", controle);
     query.Open();
   } catch (const FalhaFatal&) {
     query.Close();
@@ -196,10 +194,10 @@ std::string TextoDaFalha(const std::vector<std::string>& linhasSql, const std::s
   return texto;
 }
 
-void AbrirConsLote(Consulta& query, int pi_Modelo, const std::vector<std::string>& chaves,
+void AbrirConsLote(Consulta& query, int modelo, const std::vector<std::string>& chaves,
                    const std::vector<std::int32_t>& numeros,
                    const std::vector<std::int32_t>& series) {
-  MontarConsLote(query, pi_Modelo);
+  MontarConsLote(query, modelo);
   for (std::size_t i = 0; i < kDocumentosPorLote; ++i) {
     if (i < chaves.size()) {
       query.SetParamText(Parametro("CHAVE", i), chaves[i]);
@@ -212,7 +210,7 @@ void AbrirConsLote(Consulta& query, int pi_Modelo, const std::vector<std::string
       query.SetParamNull(Parametro("NUMERO", i));
     }
   }
-  if (pi_Modelo == kModeloSat) {
+  if (modelo == kModeloSat) {
     for (std::size_t i = 0; i < kSeriesPorLote; ++i) {
       if (i < series.size()) {
         query.SetParamInteger(Parametro("SERIE", i), series[i]);
@@ -224,8 +222,8 @@ void AbrirConsLote(Consulta& query, int pi_Modelo, const std::vector<std::string
   AbrirTudo(query);
 }
 
-std::optional<unsigned> TamanhoDaChave(Consulta& query, int pi_Modelo) {
-  MontarConsLote(query, pi_Modelo);
+std::optional<unsigned> TamanhoDaChave(Consulta& query, int modelo) {
+  MontarConsLote(query, modelo);
   return query.ParamTextLength("CHAVE1");
 }
 

@@ -19,18 +19,40 @@ namespace ruz::db {
 // The store the program reconciles.
 inline constexpr int kCodigoLoja = 1;
 
-// Rebuilds and opens the sales query: sales of fiscal model `pi_Modelo` (59 SAT, 65 NFC-e),
-// within the period `pd_DataIni`..`pd_DataFim` when `pb_TrabData` (by emission date, else send
-// date, else cash-register day; both days included whole), and for one document when
-// `pb_BuscaChaveOuNumero` (its key `ps_Chave` or its number `pi_Numero`; for model 59 also its
-// SAT serial number `pi_SerieSAT`), in ascending document number.
-void GerarSQLCons(Consulta& query, int pi_Modelo, bool pb_TrabData, base::DateTime pd_DataIni,
-                  base::DateTime pd_DataFim, bool pb_BuscaChaveOuNumero,
-                  const std::string& ps_Chave, int pi_Numero, int pi_SerieSAT);
+// The sales the sales query asks for: those of a fiscal model (59 SAT, 65 NFC-e), of a period
+// and/or of one document.
+struct FiltroDeVendas {
+  struct Periodo {
+    base::DateTime inicio;  // first day
+    base::DateTime fim;     // last day, included whole
+  };
+  struct Documento {
+    std::string chave;
+    int numero = 0;
+    int serieSAT = 0;  // model 59 only
+  };
 
-// Rebuilds and opens the items query: the item lines of the sale of cash-register day
-// `pd_DataVend` and control number `pi_Controle` that are not cancelled, in item order.
-void GerarSQLConsProd(Consulta& query, base::DateTime pd_DataVend, int pi_Controle);
+  int modelo = 0;
+  std::optional<Periodo> periodo;
+  std::optional<Documento> documento;
+
+  static FiltroDeVendas DoPeriodo(int modelo, base::DateTime inicio, base::DateTime fim) {
+    return {modelo, Periodo{inicio, fim}, std::nullopt};
+  }
+  static FiltroDeVendas DoDocumento(int modelo, std::string chave, int numero, int serieSAT) {
+    return {modelo, std::nullopt, Documento{std::move(chave), numero, serieSAT}};
+  }
+};
+
+// Rebuilds and opens the sales query: the sales of the filter's model, within its period when
+// it has one (by emission date, else send date, else cash-register day; both days included
+// whole), and for its document when it has one (its key or its number; for model 59 also its
+// SAT serial number), in ascending document number.
+void GerarSQLCons(Consulta& query, const FiltroDeVendas& filtro);
+
+// Rebuilds and opens the items query: the item lines that are not cancelled of the sale of the
+// cash-register day `dataDaVenda` and the control number `controle`, in item order.
+void GerarSQLConsProd(Consulta& query, base::DateTime dataDaVenda, int controle);
 
 // ---------------------------------------------------------------------------------------------
 // Batched look-ups: many documents (or sales) per statement. Each text has a fixed number of
@@ -51,13 +73,13 @@ inline constexpr std::size_t kVendasPorLote = 500;
 // is one of `numeros` and, for model 59, whose SAT serial number is one of `series`; in
 // ascending number. Every row is fetched. At most kDocumentosPorLote keys and numbers and
 // kSeriesPorLote serials.
-void AbrirConsLote(Consulta& query, int pi_Modelo, const std::vector<std::string>& chaves,
+void AbrirConsLote(Consulta& query, int modelo, const std::vector<std::string>& chaves,
                    const std::vector<std::int32_t>& numeros,
                    const std::vector<std::int32_t>& series);
 
 // Prepares AbrirConsLote's statement and gives the most characters a key can have in its
 // comparison (the size of the key column; a longer key can equal no sale), if described.
-std::optional<unsigned> TamanhoDaChave(Consulta& query, int pi_Modelo);
+std::optional<unsigned> TamanhoDaChave(Consulta& query, int modelo);
 
 // One sale of a batch of item lines: its cash-register day (its day is sent, as GerarSQLConsProd
 // sends it) and control number.

@@ -34,13 +34,6 @@ void MarcarCanceladas(WorkingTable& cdsXML, const std::unordered_set<std::string
   }
 }
 
-// The size of an entry, for the bytes read at the same time; 0 for what has none.
-std::uint64_t TamanhoDaEntrada(const std::string& caminho) {
-  std::error_code erro;
-  const std::uintmax_t tamanho = std::filesystem::file_size(caminho, erro);
-  return erro ? 0 : tamanho;
-}
-
 std::string MotivoDaPasta(const std::filesystem::filesystem_error& erro) {
   switch (erro.code().value()) {
     case ENOENT:
@@ -97,11 +90,13 @@ ResultadoImportacao ImportarPastaXML(const std::filesystem::path& pasta, TipoXML
     return {FimImportacao::Erro, MensagemPastaIlegivel(pasta, erro)};
   }
 
-  LeituraAntecipada<ResultadoLeitura> leitura(
-      nomes.size(), [&](std::size_t i) { return TamanhoDaEntrada(caminhoPasta + nomes[i]); },
-      [&] {
+  using Leitura = LeituraAntecipada<ResultadoLeitura>;
+  Leitura leitura(
+      nomes.size(),
+      [&]() -> Leitura::Leitor {
         auto leitor = std::make_shared<LeitorDeEntradas>(caminhoPasta, tipo, incluirProdutos);
-        return [leitor, &nomes](std::size_t i) { return LerCapturando(*leitor, nomes[i]); };
+        return {[leitor, &nomes](std::size_t i) { return leitor->Tamanho(nomes[i]); },
+                [leitor, &nomes](std::size_t i) { return LerCapturando(*leitor, nomes[i]); }};
       },
       threadsDeLeitura, LimitesDaLeitura{8 * std::max(threadsDeLeitura, 1u)});
 

@@ -177,11 +177,13 @@ ResultadoImportacao ImportarPastaCompleta(const std::filesystem::path& pasta, Ti
   complemento.ocorrencias = std::move(lista.ocorrencias);
   const std::vector<Origem>& origens = lista.origens;
 
-  LeituraAntecipada<LidoCompleto> leitura(
-      origens.size(), [&origens](std::size_t i) { return origens[i].tamanho; },
-      [&] {
+  using Leitura = LeituraAntecipada<LidoCompleto>;
+  Leitura leitura(
+      origens.size(),
+      [&]() -> Leitura::Leitor {
         auto leitor = std::make_shared<LeitorCompleto>(tipo, incluirProdutos);
-        return [leitor, &origens](std::size_t i) { return leitor->Ler(origens[i]); };
+        return {[&origens](std::size_t i) { return origens[i].tamanho; },
+                [leitor, &origens](std::size_t i) { return leitor->Ler(origens[i]); }};
       },
       threadsDeLeitura, LimitesDaLeitura{8 * std::max(threadsDeLeitura, 1u)});
 

@@ -23,32 +23,35 @@ struct LimitesDaLeitura {
   std::uint64_t bytes = 64u * 1024 * 1024;
 };
 
-// Reads entry i with Ler(i) on `threads` worker threads, each with a reader of its own, at most
+// Reads entry i on `threads` worker threads, each with a reader of its own, at most
 // `limites` ahead of the consumer, and hands the results out in list order. With no worker
-// thread each entry is read when it is asked for. Destroying it stops the workers; entries read
-// ahead and never asked for are dropped. Ler must not throw.
+// thread each entry is read when it is asked for. A consumer that finds its next entry unread
+// waits until the entries of half the window from it are read (or the list ends). Destroying it
+// stops the workers; entries read ahead and never asked for are dropped. Ler must not throw.
 template <class Resultado>
 class LeituraAntecipada {
  public:
-  using Leitura = std::function<Resultado(std::size_t indice)>;
-  // Makes the reading function of one thread (which owns that thread's document models).
-  using CriarLeitura = std::function<Leitura()>;
-  // Entry i's size in bytes, as far as it is known before reading; asked by the worker that
-  // reads it, just before.
-  using Tamanho = std::function<std::uint64_t(std::size_t indice)>;
+  // How one thread reads (its functions own that thread's document models): entry i's size in
+  // bytes, as far as it is known before reading, asked just before reading it (it may open the
+  // entry); and the reading. Without workers only the reading is used.
+  struct Leitor {
+    std::function<std::uint64_t(std::size_t indice)> tamanho;
+    std::function<Resultado(std::size_t indice)> ler;
+  };
+  using CriarLeitor = std::function<Leitor()>;
 
-  LeituraAntecipada(std::size_t quantidade, Tamanho tamanho, CriarLeitura criar, unsigned threads,
+  LeituraAntecipada(std::size_t quantidade, CriarLeitor criar, unsigned threads,
                     LimitesDaLeitura limites)
-      : quantidade_(quantidade), tamanho_(std::move(tamanho)), limites_(limites) {
+      : quantidade_(quantidade), limites_(limites) {
     limites_.entradas = std::max<std::size_t>(limites_.entradas, 1);
     if (threads == 0 || quantidade_ < 2) {
-      leituraLocal_ = criar();
+      leituraLocal_ = criar().ler;
       return;
     }
     anel_.resize(limites_.entradas);
     trabalhadores_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i) {
-      trabalhadores_.emplace_back([this, leitura = criar()] { Trabalhar(leitura); });
+      trabalhadores_.emplace_back([this, leitor = criar()] { Trabalhar(leitor); });
     }
   }
 
@@ -75,8 +78,13 @@ class LeituraAntecipada {
       std::unique_lock trava(mutex_);
       std::optional<Resultado>& vaga = anel_[proximoAEntregar_ % anel_.size()];
       if (!vaga) {
+        // Woken once half the window is read, not for each entry: each wake-up costs system
+        // calls and a switch of threads, more than taking an entry.
+        aguardada_ =
+            std::min(proximoAEntregar_ + std::max<std::size_t>(anel_.size() / 2, 1), quantidade_) -
+            1;
         ++consumidoresEsperando_;
-        pronto_.wait(trava, [&vaga] { return vaga.has_value(); });
+        pronto_.wait(trava, [this] { return ProntasAte(aguardada_); });
         --consumidoresEsperando_;
       }
       resultado.swap(vaga);
@@ -88,6 +96,14 @@ class LeituraAntecipada {
   }
 
  private:
+  // Whether every entry from the next to deliver up to `ultima` is read.
+  bool ProntasAte(std::size_t ultima) const {
+    for (std::size_t i = proximoAEntregar_; i <= ultima; ++i) {
+      if (!anel_[i % anel_.size()]) return false;
+    }
+    return true;
+  }
+
   // The next entry may be taken when it is within the window.
   bool NaJanela() const { return proximoALer_ < proximoAEntregar_ + anel_.size(); }
   // Its bytes may be read when they fit beside those being read (or nothing else is).
@@ -104,7 +120,7 @@ class LeituraAntecipada {
     return !parar_;
   }
 
-  void Trabalhar(const Leitura& leitura) {
+  void Trabalhar(const Leitor& leitor) {
     for (;;) {
       std::size_t indice = 0;
       {
@@ -115,20 +131,21 @@ class LeituraAntecipada {
         }
         indice = proximoALer_++;
       }
-      const std::uint64_t tamanho = tamanho_(indice);
+      const std::uint64_t tamanho = leitor.tamanho(indice);
       {
         std::unique_lock trava(mutex_);
         if (!Aguardar(trava, [&] { return Cabe(tamanho); })) return;
         bytesEmLeitura_ += tamanho;
       }
-      Resultado resultado = leitura(indice);
+      Resultado resultado = leitor.ler(indice);
       bool acordarConsumidor = false;
       bool acordarTrabalhadores = false;
       {
         std::lock_guard trava(mutex_);
         bytesEmLeitura_ -= tamanho;
         anel_[indice % anel_.size()].emplace(std::move(resultado));
-        acordarConsumidor = consumidoresEsperando_ > 0;
+        acordarConsumidor =
+            consumidoresEsperando_ > 0 && indice <= aguardada_ && ProntasAte(aguardada_);
         acordarTrabalhadores = tamanho > 0 && trabalhadoresEsperando_ > 0;
       }
       if (acordarConsumidor) pronto_.notify_all();
@@ -137,9 +154,8 @@ class LeituraAntecipada {
   }
 
   std::size_t quantidade_;
-  Tamanho tamanho_;
   LimitesDaLeitura limites_;
-  Leitura leituraLocal_;  // without workers
+  std::function<Resultado(std::size_t indice)> leituraLocal_;  // without workers
 
   std::mutex mutex_;
   std::condition_variable pronto_;
@@ -149,6 +165,8 @@ class LeituraAntecipada {
   std::size_t proximoAEntregar_ = 0;
   std::uint64_t bytesEmLeitura_ = 0;
   int consumidoresEsperando_ = 0;
+  // While the consumer waits: the last entry it waits for (every one before it read too).
+  std::size_t aguardada_ = 0;
   int trabalhadoresEsperando_ = 0;
   bool parar_ = false;
   std::vector<std::thread> trabalhadores_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 
 #include "base/decimal_integer.h"
@@ -76,6 +77,7 @@ struct LeitorDeEntradas::Modelos {
 
 LeitorDeEntradas::LeitorDeEntradas(std::string caminhoPasta, TipoXML tipo, bool incluirProdutos)
     : caminhoPasta_(std::move(caminhoPasta)),
+      pasta_(caminhoPasta_),
       tipo_(tipo),
       incluirProdutos_(incluirProdutos),
       modelos_(std::make_unique<Modelos>()) {}
@@ -92,7 +94,43 @@ ResultadoLeitura LerCapturando(LeitorDeEntradas& leitor, const std::string& nome
   }
 }
 
+namespace {
+
+// An NFC-e run reads these entries as NF-e documents.
+bool EhNFe(TipoXML tipo, const std::string& nome) {
+  return tipo == TipoXML::NFCe && nome.find("procNFe") != std::string::npos;
+}
+
+}  // namespace
+
+std::uint64_t LeitorDeEntradas::Tamanho(const std::string& nome) {
+  if (EhNFe(tipo_, nome)) {
+    aberto_.Abrir(pasta_, nome);
+    nomeAberto_ = nome;
+    return aberto_.Tamanho();
+  }
+  // As Ler tells them: a cancellation of an NFC-e by its name alone.
+  const bool lido = tipo_ == TipoXML::SAT || (nome.find("procCancNFe") == std::string::npos &&
+                                              nome.find("procInutNFe") != std::string::npos);
+  if (!lido) return 0;
+  std::error_code erro;
+  const std::uintmax_t tamanho = std::filesystem::file_size(caminhoPasta_ + nome, erro);
+  return erro ? 0 : tamanho;
+}
+
 ConteudoEntrada LeitorDeEntradas::Ler(const std::string& nome) {
+  if (EhNFe(tipo_, nome)) {
+    if (nomeAberto_ != nome) aberto_.Abrir(pasta_, nome);
+    nomeAberto_.clear();
+    fiscal::nfe::TNotasFiscais& notas = modelos_->FiscalNFe1.NotasFiscais;
+    notas.Clear();
+    notas.LoadFromFile(aberto_, true);
+    if (notas.Count() == 0) throw std::runtime_error(kSemNFe);
+    DocumentoLido documento = DocumentoDaNFe(notas.GetItem(0).NFe, incluirProdutos_);
+    documento.situacao = kSituacaoTransmitida;
+    return documento;
+  }
+
   const std::string caminho = caminhoPasta_ + nome;
 
   if (tipo_ == TipoXML::SAT) {
@@ -100,16 +138,6 @@ ConteudoEntrada LeitorDeEntradas::Ler(const std::string& nome) {
     cfe.Clear();
     cfe.LoadFromFile(caminho);
     return DocumentoDoCFe(cfe);
-  }
-
-  if (nome.find("procNFe") != std::string::npos) {
-    fiscal::nfe::TNotasFiscais& notas = modelos_->FiscalNFe1.NotasFiscais;
-    notas.Clear();
-    notas.LoadFromFile(caminho, true);
-    if (notas.Count() == 0) throw std::runtime_error(kSemNFe);
-    DocumentoLido documento = DocumentoDaNFe(notas.GetItem(0).NFe, incluirProdutos_);
-    documento.situacao = kSituacaoTransmitida;
-    return documento;
   }
 
   if (nome.find("procCancNFe") != std::string::npos) return CancelamentoLido{Trecho(nome, 1, 44)};

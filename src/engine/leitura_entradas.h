@@ -4,6 +4,7 @@
 // files can be read ahead on several threads while the import appends their rows in listing
 // order.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "base/currency.h"
 #include "base/date_time.h"
 #include "engine/reconciliacao.h"
+#include "fiscal/arquivo_texto.h"
 
 namespace ruz::fiscal::cfe {
 class TCFe;
@@ -89,6 +91,12 @@ class LeitorDeEntradas {
   LeitorDeEntradas(const LeitorDeEntradas&) = delete;
   LeitorDeEntradas& operator=(const LeitorDeEntradas&) = delete;
 
+  // The size of the entry `nome` as far as it is known before reading it, for the bytes read at
+  // the same time: an NF-e file is opened now (Ler then reads it), another file read is asked
+  // its size; 0 for the entries whose name alone tells what they hold, and for a file that cannot
+  // be opened (Ler fails with the reason).
+  std::uint64_t Tamanho(const std::string& nome);
+
   // What the entry `nome` holds. Fails with the reader's or the file's error, whose message
   // the import shows.
   ConteudoEntrada Ler(const std::string& nome);
@@ -96,6 +104,10 @@ class LeitorDeEntradas {
  private:
   struct Modelos;
   std::string caminhoPasta_;
+  fiscal::TPasta pasta_;
+  // The file Tamanho opened, and its entry's name.
+  fiscal::TArquivoAberto aberto_;
+  std::string nomeAberto_;
   TipoXML tipo_;
   bool incluirProdutos_;
   std::unique_ptr<Modelos> modelos_;

@@ -186,21 +186,28 @@ void CompararLinha(TipoXML tipo, WorkingTable& cdsXML, WorkingTable& cdsComparac
     return cdsComparacao.FieldAt(campo);
   };
 
-  // Values go from table to table as they always went: some through money (the dates and the
-  // number) and the item values through text, on purpose: a null item value stays null, and
-  // the stored results depend on these conversions.
+  // The XML side goes over by value: each comparison field has the type and size of the XML
+  // field it comes from, so nothing is converted (a null item value stays null). Two
+  // conversions are kept on purpose, because the stored result depends on them: the value read
+  // as money (ValorXML, rounded to four decimals) and a null product code, which becomes 0.
+  // DataEmis and Numero are never null (the import sets them on every row), so moving them by
+  // value stores what reading them as money did.
   cdsComparacao.Append();
-  comparacao(CamposComparacao::Chave).SetText(xml(CamposXML::Chave).AsText());
+  const auto copiar = [&](std::size_t destino, std::size_t origem) {
+    comparacao(destino).SetValue(xml(origem).Value());
+  };
+  copiar(CamposComparacao::Chave, CamposXML::Chave);
   comparacao(CamposComparacao::ValorXML).SetMoney(xml(CamposXML::Valor).AsMoney());
-  comparacao(CamposComparacao::DataXML).SetMoney(xml(CamposXML::DataEmis).AsMoney());
-  comparacao(CamposComparacao::SituacaoXML).SetText(xml(CamposXML::Situacao).AsText());
-  comparacao(CamposComparacao::NumeroNotaXML).SetMoney(xml(CamposXML::Numero).AsMoney());
+  copiar(CamposComparacao::DataXML, CamposXML::DataEmis);
+  copiar(CamposComparacao::SituacaoXML, CamposXML::Situacao);
+  copiar(CamposComparacao::NumeroNotaXML, CamposXML::Numero);
   comparacao(CamposComparacao::Codigo_Prod).SetInteger(xml(CamposXML::Codigo_Prod).AsInteger());
-  comparacao(CamposComparacao::CFOP_Prod).SetText(xml(CamposXML::CFOP_Prod).AsText());
-  comparacao(CamposComparacao::CST_CSOSN).SetText(xml(CamposXML::CST_CSOSN).AsText());
-  comparacao(CamposComparacao::Bruto_Prod).SetText(xml(CamposXML::Bruto_Prod).AsText());
-  comparacao(CamposComparacao::Acrescimo_Prod).SetText(xml(CamposXML::Acrescimo_Prod).AsText());
-  comparacao(CamposComparacao::Desconto_Prod).SetText(xml(CamposXML::Desconto_Prod).AsText());
+  copiar(CamposComparacao::CFOP_Prod, CamposXML::CFOP_Prod);
+  copiar(CamposComparacao::CST_CSOSN, CamposXML::CST_CSOSN);
+  copiar(CamposComparacao::Bruto_Prod, CamposXML::Bruto_Prod);
+  copiar(CamposComparacao::Acrescimo_Prod, CamposXML::Acrescimo_Prod);
+  copiar(CamposComparacao::Desconto_Prod, CamposXML::Desconto_Prod);
+  // A receipt without a serial number gets 0, as reading it as an integer gives.
   if (tipo == TipoXML::SAT) {
     comparacao(CamposComparacao::SerieXML).SetInteger(xml(CamposXML::SerieSAT).AsInteger());
   }
@@ -408,7 +415,8 @@ FimPassagem VarrerVendasSemXML(TipoXML tipo, base::DateTime dataInicial, base::D
   observador.MostrarMensagem(kMsgVerificandoBanco);
   observador.DefinirPosicaoBarra(0);
   observador.ProcessarEventos();
-  db::GerarSQLCons(ibqVendas, ModeloFiscal(tipo), true, dataInicial, dataFinal, false, "", 0, 0);
+  db::GerarSQLCons(ibqVendas,
+                   db::FiltroDeVendas::DoPeriodo(ModeloFiscal(tipo), dataInicial, dataFinal));
   ibqVendas.FetchAll();
   const std::size_t vendas = ibqVendas.RowCount();
   observador.DefinirMaximoBarra(static_cast<int>(vendas));

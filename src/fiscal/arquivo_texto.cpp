@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -182,19 +183,6 @@ std::string CaminhoCompleto(const std::string& caminho) {
                            "\": " + motivo + ". Verifique o caminho e se o arquivo pode ser lido.");
 }
 
-// Closes the descriptor however the read ends.
-class Descritor {
- public:
-  explicit Descritor(int fd) : fd_(fd) {}
-  Descritor(const Descritor&) = delete;
-  Descritor& operator=(const Descritor&) = delete;
-  ~Descritor() { ::close(fd_); }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // What a path that is not a regular file names, for the message.
 std::string TipoDoArquivo(mode_t modo) {
   if (S_ISFIFO(modo)) return "um pipe nomeado";
@@ -212,12 +200,11 @@ std::string TipoDoArquivo(mode_t modo) {
   FalharAoAbrir(caminho, "o arquivo passa de 64 MiB, grande demais para um documento fiscal");
 }
 
+constexpr int kModoDeAbrir = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
 // Opening never waits: a named pipe without a writer opens at once and is then refused as not
 // a regular file. A socket cannot be opened at all; it is named as such too.
-int Abrir(const std::string& caminho) {
-  const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd >= 0) return fd;
-  const int erro = errno;
+[[noreturn]] void FalharAoAbrirComErro(const std::string& caminho, int erro) {
   struct stat info {};
   if (erro == ENXIO && ::stat(caminho.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     FalharSeNaoForComum(caminho, info.st_mode);
@@ -227,29 +214,99 @@ int Abrir(const std::string& caminho) {
 
 }  // namespace
 
-void LerBytesDoArquivo(const std::string& caminho, std::string& bytes) {
-  const Descritor descritor(Abrir(caminho));
-  struct stat info {};
-  if (::fstat(descritor.fd(), &info) != 0) FalharAoAbrir(caminho, Motivo(errno));
-  if (S_ISDIR(info.st_mode)) FalharAoAbrir(caminho, Motivo(EISDIR));
-  if (!S_ISREG(info.st_mode)) FalharSeNaoForComum(caminho, info.st_mode);
-  if (static_cast<std::size_t>(info.st_size) > kTamanhoMaximoArquivo) FalharPorTamanho(caminho);
+// ---- TPasta ----
 
-  // One byte more than the size, so that a file that grew meanwhile is read to its end too.
-  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+TPasta::TPasta(std::string caminho) : caminho_(std::move(caminho)) {
+  descritor_ = ::open(caminho_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+TPasta::~TPasta() {
+  if (descritor_ >= 0) ::close(descritor_);
+}
+
+// ---- TArquivoAberto ----
+
+TArquivoAberto::~TArquivoAberto() {
+  Fechar();
+}
+
+void TArquivoAberto::Fechar() {
+  if (descritor_ >= 0) ::close(descritor_);
+  descritor_ = -1;
+  tamanho_ = 0;
+  erro_ = nullptr;
+}
+
+void TArquivoAberto::Abrir(const std::string& caminho) {
+  Fechar();
+  caminho_ = caminho;
+  descritor_ = ::open(caminho_.c_str(), kModoDeAbrir);
+  Verificar();
+}
+
+void TArquivoAberto::Abrir(const TPasta& pasta, const std::string& nome) {
+  Fechar();
+  caminho_.assign(pasta.Caminho()).append(nome);
+  // A name that makes the whole path too long is refused as opening by the path refuses it.
+  const bool relativo = pasta.Descritor() >= 0 && caminho_.size() < PATH_MAX;
+  descritor_ = relativo ? ::openat(pasta.Descritor(), nome.c_str(), kModoDeAbrir)
+                        : ::open(caminho_.c_str(), kModoDeAbrir);
+  Verificar();
+}
+
+// What LerBytesDoArquivo checks before reading; a failure is kept for LerBytes.
+void TArquivoAberto::Verificar() {
+  try {
+    if (descritor_ < 0) FalharAoAbrirComErro(caminho_, errno);
+    struct stat info {};
+    if (::fstat(descritor_, &info) != 0) FalharAoAbrir(caminho_, Motivo(errno));
+    if (S_ISDIR(info.st_mode)) FalharAoAbrir(caminho_, Motivo(EISDIR));
+    if (!S_ISREG(info.st_mode)) FalharSeNaoForComum(caminho_, info.st_mode);
+    if (static_cast<std::size_t>(info.st_size) > kTamanhoMaximoArquivo) {
+      FalharPorTamanho(caminho_);
+    }
+    tamanho_ = static_cast<std::uint64_t>(info.st_size);
+  } catch (...) {
+    tamanho_ = 0;
+    erro_ = std::current_exception();
+  }
+}
+
+void TArquivoAberto::LerBytes(std::string& bytes) {
+  struct Fechamento {
+    TArquivoAberto& arquivo;
+    ~Fechamento() { arquivo.Fechar(); }
+  } fechamento{*this};
+  if (erro_) std::rethrow_exception(erro_);
+
+  // One byte more than the size, so that a file that grew meanwhile is read to its end too. A
+  // read that gives exactly the size while one byte more was asked for has met the end: no
+  // further read is needed to see it (each system call is dear).
+  const auto tamanho = static_cast<std::size_t>(tamanho_);
+  bytes.resize(tamanho + 1);
   std::size_t lidos = 0;
   for (;;) {
     if (lidos == bytes.size()) bytes.resize(std::min(2 * lidos, kTamanhoMaximoArquivo + 1));
-    const ssize_t n = ::read(descritor.fd(), bytes.data() + lidos, bytes.size() - lidos);
+    const std::size_t pedidos = bytes.size() - lidos;
+    const ssize_t n = ::read(descritor_, bytes.data() + lidos, pedidos);
     if (n < 0) {
       if (errno == EINTR) continue;
-      FalharAoAbrir(caminho, Motivo(errno));
+      FalharAoAbrir(caminho_, Motivo(errno));
     }
     if (n == 0) break;
     lidos += static_cast<std::size_t>(n);
-    if (lidos > kTamanhoMaximoArquivo) FalharPorTamanho(caminho);
+    if (lidos > kTamanhoMaximoArquivo) FalharPorTamanho(caminho_);
+    if (lidos == tamanho && static_cast<std::size_t>(n) < pedidos) break;
   }
   bytes.resize(lidos);
+}
+
+// ---- Reading whole files ----
+
+void LerBytesDoArquivo(const std::string& caminho, std::string& bytes) {
+  TArquivoAberto arquivo;
+  arquivo.Abrir(caminho);
+  arquivo.LerBytes(bytes);
 }
 
 std::string LerBytesDoArquivo(const std::string& caminho) {
@@ -294,16 +351,16 @@ void Utf8ParaWin1252(std::string& texto) {
   texto.resize(escritos);
 }
 
-std::string Win1252ParaUtf8(std::string texto) {
+std::string Win1252ParaUtf8(std::string_view texto) {
   const std::size_t ascii = FimDoAscii(texto, 0);
-  if (ascii == texto.size()) return texto;
+  if (ascii == texto.size()) return std::string(texto);
   // The code point of every byte, as the code page's decoder gives it; all lie below U+10000.
   static const std::u32string kPontos = [] {
     std::string bytes(256, '\0');
     for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
     return base::DecodeWin1252(bytes);
   }();
-  std::string utf8(texto, 0, ascii);
+  std::string utf8(texto.substr(0, ascii));
   utf8.reserve(texto.size() + texto.size() / 2);
   for (std::size_t i = ascii; i < texto.size(); ++i) {
     const char32_t c = kPontos[static_cast<unsigned char>(texto[i])];

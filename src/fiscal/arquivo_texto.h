@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,8 @@ void TextoDoDocumento(std::string_view bytes, std::string& texto);
 void Utf8ParaWin1252(std::string& texto);
 
 // Windows-1252 text as UTF-8, as base::Win1252ToUtf8 gives it; text that is all ASCII is the
-// same in both and is returned as it is.
-std::string Win1252ParaUtf8(std::string texto);
+// same in both and is copied as it is.
+std::string Win1252ParaUtf8(std::string_view texto);
 
 // Every byte of a file. Fails with std::runtime_error, with a message in Portuguese naming the
 // full path and the reason, when the file cannot be opened or read, is a folder or anything but
@@ -34,6 +36,58 @@ std::string Win1252ParaUtf8(std::string texto);
 std::string LerBytesDoArquivo(const std::string& caminho);
 // The same into `bytes`, whose memory is reused.
 void LerBytesDoArquivo(const std::string& caminho, std::string& bytes);
+
+// A folder whose files are opened by their names, relative to it, so that the system walks the
+// folder's path once instead of for every file. When the folder cannot be opened, or a name would
+// make too long a path, the file is opened by its whole path, as LerBytesDoArquivo opens it.
+class TPasta {
+ public:
+  // `caminho` ends with the path separator.
+  explicit TPasta(std::string caminho);
+  ~TPasta();
+  TPasta(const TPasta&) = delete;
+  TPasta& operator=(const TPasta&) = delete;
+
+  const std::string& Caminho() const { return caminho_; }
+  // The folder's descriptor, or -1.
+  int Descritor() const { return descritor_; }
+
+ private:
+  std::string caminho_;
+  int descritor_ = -1;
+};
+
+// LerBytesDoArquivo in two steps, so that the size of a file is known before its bytes are read:
+// Abrir opens the file and asks its size, LerBytes reads it. The failures are those of
+// LerBytesDoArquivo, with the same messages; one of opening is kept and raised by LerBytes.
+class TArquivoAberto {
+ public:
+  TArquivoAberto() = default;
+  ~TArquivoAberto();
+  TArquivoAberto(const TArquivoAberto&) = delete;
+  TArquivoAberto& operator=(const TArquivoAberto&) = delete;
+
+  // Opens `caminho`, or the file `nome` of `pasta` (whose path is pasta.Caminho() + nome),
+  // closing the file opened before. Never throws.
+  void Abrir(const std::string& caminho);
+  void Abrir(const TPasta& pasta, const std::string& nome);
+  // The file's size; 0 when it could not be opened.
+  std::uint64_t Tamanho() const { return tamanho_; }
+  // The full path, as the messages name it.
+  const std::string& Caminho() const { return caminho_; }
+  // The bytes of the file opened last into `bytes` (whose memory is reused), or the failure to
+  // open it; the file is closed afterwards.
+  void LerBytes(std::string& bytes);
+
+ private:
+  void Fechar();
+  void Verificar();
+
+  std::string caminho_;
+  int descritor_ = -1;
+  std::uint64_t tamanho_ = 0;
+  std::exception_ptr erro_;
+};
 
 // Reads a whole file and returns TextoDoDocumento of its bytes. Fails as LerBytesDoArquivo.
 std::string LerArquivoTexto(const std::string& caminho);

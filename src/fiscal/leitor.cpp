@@ -3,9 +3,11 @@
 #include "fiscal/arquivo_texto.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -119,15 +121,104 @@ base::DateTime ConverteDataHora(TfcTipoCampo tipo, std::string_view s) {
   }
 }
 
-// The integer of a tcInt field: its digits only; 0 when there are none or they do not fit.
-int InteiroDosDigitos(std::string_view conteudo) {
-  const std::string digitos = SomenteNumeros(conteudo);
-  int valor = 0;
-  const auto [fim, erro] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), valor);
-  return (erro == std::errc() && fim == digitos.data() + digitos.size()) ? valor : 0;
+// The number StringToFloat reads: sign, digits with at most one decimal point ("." or ",") and
+// at least one digit, optional exponent, blanks around it; nothing for any other text.
+std::optional<double> LerDecimal(std::string_view texto) {
+  const std::string_view s = Aparar(texto);
+  std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  const std::size_t inicioNumero = (i == 1 && s[0] == '+') ? 1 : 0;
+  bool digito = false;
+  std::size_t ponto = npos;
+  for (; i < s.size(); ++i) {
+    if (s[i] >= '0' && s[i] <= '9') {
+      digito = true;
+    } else if ((s[i] == '.' || s[i] == ',') && ponto == npos) {
+      ponto = i;
+    } else {
+      break;
+    }
+  }
+  bool valido = digito;
+  if (valido && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t inicioExpoente = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    valido = i > inicioExpoente;
+  }
+  if (!valido || i != s.size()) return std::nullopt;
+
+  // from_chars takes "." only: a "," is replaced in a copy, on the stack for any usual number.
+  std::string_view numero = s.substr(inicioNumero);
+  std::array<char, 64> curto{};
+  std::string longo;
+  if (ponto != npos && s[ponto] == ',') {
+    char* copia = curto.data();
+    if (numero.size() > curto.size()) {
+      longo.assign(numero);
+      copia = longo.data();
+    } else {
+      std::copy(numero.begin(), numero.end(), copia);
+    }
+    copia[ponto - inicioNumero] = '.';
+    numero = std::string_view(copia, numero.size());
+  }
+  double valor = 0;
+  const char* fim = numero.data() + numero.size();
+  const auto [lido, erro] = std::from_chars(numero.data(), fim, valor, std::chars_format::general);
+  if (erro != std::errc() || lido != fim) return std::nullopt;
+  return valor;
 }
 
 }  // namespace
+
+int InteiroDoCampo(std::string_view conteudo) {
+  constexpr std::int64_t kMaximo = std::numeric_limits<int>::max();
+  std::int64_t valor = 0;
+  bool digito = false;
+  for (const char c : conteudo) {
+    if (c < '0' || c > '9') continue;
+    digito = true;
+    valor = valor * 10 + (c - '0');
+    // More digits only make it larger.
+    if (valor > kMaximo) return 0;
+  }
+  return digito ? static_cast<int>(valor) : 0;
+}
+
+// Most amounts are written with at most four decimal places. Their units (ten-thousandths) are
+// then exact, and below 10^15 units FromDouble of the nearest double gives exactly those units:
+// the two roundings on the way are each within 2^-53 of the value, together far less than half a
+// unit. Anything else (more places, an exponent, text that is not a number) takes the long way.
+base::Currency MoedaDoCampo(std::string_view conteudo) {
+  constexpr std::int64_t kLimite = 1'000'000'000'000'000;  // 10^15 units
+  const auto pelaConversao = [conteudo] {
+    return base::Currency::FromDouble(StringToFloatDef(conteudo, 0));
+  };
+  std::string_view s = Aparar(conteudo);
+  const bool negativo = !s.empty() && s.front() == '-';
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+  std::int64_t unidades = 0;
+  int digitos = 0;
+  int casas = -1;  // decimal places so far; -1 before the decimal point
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') {
+      if (++digitos > 15 || casas == 4) return pelaConversao();
+      unidades = unidades * 10 + (c - '0');
+      if (casas >= 0) ++casas;
+    } else if ((c == '.' || c == ',') && casas < 0) {
+      casas = 0;
+    } else {
+      return pelaConversao();
+    }
+  }
+  if (digitos == 0) return pelaConversao();
+  for (int k = std::max(casas, 0); k < 4; ++k) {
+    if (unidades >= kLimite / 10) return pelaConversao();
+    unidades *= 10;
+  }
+  return base::Currency::FromUnits(negativo ? -unidades : unidades);
+}
 
 // ---- TValorCampo ----
 
@@ -226,9 +317,7 @@ bool TLeitor::rExtraiGrupo(int nivel, std::string_view TagInicio, std::string_vi
   return achou;
 }
 
-TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
-                            std::string_view TAGparada) const {
-  using enum TfcTipoCampo;
+std::string_view TLeitor::rConteudo(std::string_view TAG, std::string_view TAGparada) const {
   const std::string_view tag = Aparar(TAG);
   const TProcuraTag campo(Grupo, tag, true);
   const std::size_t de = Grupo.Inicio();
@@ -240,15 +329,19 @@ TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
     if (p != npos) c = p;
   }
 
-  std::string_view conteudo;
-  if (b != npos && c >= b) {
-    const std::size_t inicio = b + tag.size() + 2;
-    // The first closing tag of the whole group, even when it comes before the start tag.
-    const std::size_t fim = campo.Primeira(true, '>', de, ate);
-    if (fim != npos && fim > inicio) {
-      conteudo = Aparar(Grupo.Inteiro().substr(inicio, fim - inicio));
-    }
-  }
+  if (b == npos || c < b) return {};
+  const std::size_t inicio = b + tag.size() + 2;
+  // The first closing tag of the whole group, even when it comes before the start tag.
+  const std::size_t fim = campo.Primeira(true, '>', de, ate);
+  if (fim == npos || fim <= inicio) return {};
+  return Aparar(Grupo.Inteiro().substr(inicio, fim - inicio));
+}
+
+TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
+                            std::string_view TAGparada) const {
+  using enum TfcTipoCampo;
+  const std::string_view tag = Aparar(TAG);
+  const std::string_view conteudo = rConteudo(tag, TAGparada);
 
   switch (Tipo) {
     case tcStr:
@@ -276,7 +369,7 @@ TValorCampo TLeitor::rCampo(TfcTipoCampo Tipo, std::string_view TAG,
 
   switch (Tipo) {
     case tcInt:
-      return TValorCampo(InteiroDosDigitos(conteudo));
+      return TValorCampo(InteiroDoCampo(conteudo));
     case tcDe2:
     case tcDe3:
     case tcDe4:
@@ -419,48 +512,13 @@ std::string HexToAscii(std::string_view hex) {
 }
 
 double StringToFloat(std::string_view texto) {
-  std::string s(Aparar(texto));
-  std::replace(s.begin(), s.end(), ',', '.');
-  // Sign, digits with at most one decimal point (at least one digit), optional exponent.
-  std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
-  const std::size_t inicioNumero = (i == 1 && s[0] == '+') ? 1 : 0;
-  bool digito = false;
-  bool ponto = false;
-  for (; i < s.size(); ++i) {
-    if (s[i] >= '0' && s[i] <= '9') {
-      digito = true;
-    } else if (s[i] == '.' && !ponto) {
-      ponto = true;
-    } else {
-      break;
-    }
-  }
-  bool valido = digito;
-  if (valido && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const std::size_t inicioExpoente = i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-    valido = i > inicioExpoente;
-  }
-  double valor = 0;
-  if (valido && i == s.size()) {
-    const char* fim = s.data() + s.size();
-    const auto [lido, erro] =
-        std::from_chars(s.data() + inicioNumero, fim, valor, std::chars_format::general);
-    if (erro == std::errc() && lido == fim) return valor;
-  }
+  if (const std::optional<double> valor = LerDecimal(texto)) return *valor;
   throw base::ConversionError("'" + ParaMensagem(Aparar(texto)) +
                               "' não é um valor de ponto flutuante válido");
 }
 
 double StringToFloatDef(std::string_view texto, double padrao) {
-  if (texto.empty()) return padrao;
-  try {
-    return StringToFloat(texto);
-  } catch (const base::ConversionError&) {
-    return padrao;
-  }
+  return LerDecimal(texto).value_or(padrao);
 }
 
 std::string SomenteNumeros(std::string_view texto) {

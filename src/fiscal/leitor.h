@@ -107,6 +107,12 @@ class TLeitor {
   TValorCampo rCampo(TfcTipoCampo Tipo, std::string_view TAG,
                      std::string_view TAGparada = {}) const;
 
+  // The text of field TAG of Grupo as rCampo finds it, before any conversion: what stands
+  // between its tags, trimmed; empty when the field is absent or empty. A view of the document,
+  // valid while the document is held. Readers convert it themselves (see InteiroDoCampo,
+  // MoedaDoCampo) instead of going through TValorCampo.
+  std::string_view rConteudo(std::string_view TAG, std::string_view TAGparada = {}) const;
+
   // Field CNPJ of Grupo as text, or field CPF when CNPJ is absent or blank.
   std::string rCampoCNPJCPF(std::string_view TAGparada = {}) const;
 
@@ -151,6 +157,14 @@ double StringToFloatDef(std::string_view texto, double padrao);
 
 // The characters "0" to "9" of the text, in order.
 std::string SomenteNumeros(std::string_view texto);
+
+// The integer rCampo gives for a tcInt field with this content: its digits only, 0 when there
+// are none or they do not fit an int.
+int InteiroDoCampo(std::string_view conteudo);
+
+// The money a decimal field with this content holds, as the models store it:
+// Currency::FromDouble(StringToFloatDef(conteudo, 0)).
+base::Currency MoedaDoCampo(std::string_view conteudo);
 
 // 1-based position of the last occurrence of SubStr in S; 0 when there is none or SubStr is
 // empty.

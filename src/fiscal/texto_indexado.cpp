@@ -136,22 +136,22 @@ void TIndiceTags::Construir(std::string_view texto) {
     p = ProximoMenor(texto, fim);
   }
 
-  // Each position in its name's group: start tags first, then closing tags.
+  // Each position in its name's group: start tags first, then closing tags. The tags are taken
+  // in text order, so each group ends up in text order too.
   std::uint32_t total = 0;
-  for (Nome& nome : nomes_) {
+  proximas_.resize(2 * nomes_.size());
+  for (std::size_t i = 0; i < nomes_.size(); ++i) {
+    Nome& nome = nomes_[i];
     nome.primeira = total;
+    // Where the next start tag and the next closing tag of the name go.
+    proximas_[2 * i] = total;
+    proximas_[2 * i + 1] = total + nome.aberturas;
     total += nome.aberturas + nome.fechamentos;
   }
   posicoes_.resize(total);
-  for (const bool fechamento : {false, true}) {
-    for (Nome& nome : nomes_) (fechamento ? nome.fechamentos : nome.aberturas) = 0;
-    for (const Tag& tag : tags_) {
-      if (((tag.posicao & 0x80000000u) != 0) != fechamento) continue;
-      Nome& nome = nomes_[tag.nome];
-      const std::uint32_t vaga =
-          fechamento ? nome.aberturas + nome.fechamentos++ : nome.aberturas++;
-      posicoes_[nome.primeira + vaga] = tag.posicao & 0x7FFFFFFFu;
-    }
+  for (const Tag& tag : tags_) {
+    const std::uint32_t fechamento = tag.posicao >> 31;
+    posicoes_[proximas_[2 * tag.nome + fechamento]++] = tag.posicao & 0x7FFFFFFFu;
   }
   // A huge document's list is not kept for the next one.
   if (tags_.capacity() > (1u << 20)) std::vector<Tag>().swap(tags_);
@@ -251,6 +251,27 @@ bool TIndiceTags::ExisteAberturaComecandoCom(std::string_view texto, std::string
     if (p != posicoes.end() && *p + 1 + inicio.size() <= ate) return true;
   }
   return false;
+}
+
+std::size_t TIndiceTags::PrimeiraAberturaComecandoCom(std::string_view texto,
+                                                      std::string_view inicio, std::size_t de,
+                                                      std::size_t ate) const {
+  std::size_t primeira = npos;
+  for (const Nome& nome : nomes_) {
+    if (nome.tamanho < inicio.size() ||
+        !IguaisSemCaixa(texto.data() + nome.inicio, inicio.data(), inicio.size())) {
+      continue;
+    }
+    const auto posicoes = Posicoes(nome, false);
+    for (auto p = std::lower_bound(posicoes.begin(), posicoes.end(), de);
+         p != posicoes.end() && *p < primeira && *p + 1 + inicio.size() <= ate; ++p) {
+      if (texto.substr(*p + 1, inicio.size()) == inicio) {
+        primeira = *p;
+        break;
+      }
+    }
+  }
+  return primeira;
 }
 
 std::size_t TIndiceTags::ProcuraComAtributos(std::string_view texto, std::string_view nome,

@@ -58,6 +58,12 @@ class TIndiceTags {
   bool ExisteAberturaComecandoCom(std::string_view texto, std::string_view inicio, std::size_t de,
                                   std::size_t ate) const;
 
+  // First position p >= de where the text reads "<" + inicio with these very bytes (a start tag
+  // whose name begins with `inicio`, which holds no delimiter), ending at or before `ate`; npos
+  // when there is none.
+  std::size_t PrimeiraAberturaComecandoCom(std::string_view texto, std::string_view inicio,
+                                           std::size_t de, std::size_t ate) const;
+
   // First position p >= de of "<" + nome followed by a blank, tab, CR or LF (a start tag with
   // attributes), with the following character before `ate`; npos when there is none.
   std::size_t ProcuraComAtributos(std::string_view texto, std::string_view nome, std::size_t de,
@@ -86,8 +92,10 @@ class TIndiceTags {
   std::vector<std::uint32_t> tabela_;
   // The tag positions grouped by name (start tags, then closing tags), each group in text order.
   std::vector<std::uint32_t> posicoes_;
-  // While building: every tag in text order.
+  // While building: every tag in text order, and for each name where its next start tag and
+  // its next closing tag go in posicoes_.
   std::vector<Tag> tags_;
+  std::vector<std::uint32_t> proximas_;
 };
 
 struct TIndiceTags::Nome {

@@ -172,6 +172,14 @@ void GravacaoConjunta::Concluir() {
       if (pendente.destino.direto) {
         pendente.temporario = TemporarioDoSistema(nome);
       } else {
+        // A folder that is not there is said at once, before any writer tries it.
+        const fs::path pasta = pendente.destino.alvo.parent_path();
+        std::error_code erro;
+        if (!pasta.empty() && !fs::is_directory(pasta, erro)) {
+          const bool existe = fs::exists(pasta, erro);
+          throw ErroAoGravar(nome, existe ? pasta.string() + " não é uma pasta"
+                                          : "a pasta " + pasta.string() + " não existe");
+        }
         RemoverSobras(pendente.destino.alvo);
         pendente.temporario = TemporarioAoLado(pendente.destino.alvo);
       }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/date_time.h"
 #include "base/text_encoding.h"
 #include "results/arquivos.h"
@@ -149,15 +150,6 @@ std::string ComplementoXML(const table::ComplementoDaComparacao& complemento) {
                       ". Escolha um arquivo gravado por \"Salvar Backup da Consulta\".");
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 template <typename Number, typename... Base>
 std::optional<Number> ParseNumber(std::string_view text, Base... base) {
   Number value{};
@@ -230,7 +222,7 @@ struct FileField {
 void CheckType(const FieldDef& field, const FileField& file) {
   const bool money = field.type == FieldType::kMoney;
   const bool ok = file.fieldtype == TypeName(field.type) &&
-                  EqualNoCase(file.subtype, money ? "Money" : "") &&
+                  base::IguaisSemCaixaAscii(file.subtype, money ? "Money" : "") &&
                   (!field.IsText() || file.width == std::to_string(Width(field)));
   if (ok) return;
   std::string expected = TypeName(field.type);
@@ -346,7 +338,7 @@ void ReadPacket(table::WorkingTable& tabela, table::ComplementoDaComparacao& com
       declaration.type() == pugi::node_declaration) {
     const std::string_view encoding = declaration.attribute("encoding").value();
     utf8 = !encoding.empty();
-    if (utf8 && !EqualNoCase(encoding, "UTF-8")) {
+    if (utf8 && !base::IguaisSemCaixaAscii(encoding, "UTF-8")) {
       FailPacket("a codificação " + std::string(encoding) + " não é aceita (use UTF-8 ou nenhuma)");
     }
   }
@@ -371,7 +363,8 @@ void ReadPacket(table::WorkingTable& tabela, table::ComplementoDaComparacao& com
   for (std::size_t f = 0; f < fields.size(); ++f) {
     if (fields[f].IsCalculated()) continue;
     std::size_t found = 0;
-    while (found < fileNames.size() && !EqualNoCase(fileNames[found], fields[f].name)) ++found;
+    while (found < fileNames.size() && !base::IguaisSemCaixaAscii(fileNames[found], fields[f].name))
+      ++found;
     if (found == fileNames.size()) FailPacket("falta o campo " + fields[f].name);
     CheckType(fields[f], fileFields[found]);
     fieldOfAttribute[fileFields[found].attrname] = f;

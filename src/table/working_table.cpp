@@ -101,6 +101,11 @@ struct WorkingTable::Impl {
   std::vector<ChangeLogEntry> log;
   std::vector<std::uint32_t> slotRecord;  // kNoRecord once the row is deleted
   std::optional<std::size_t> indexField;
+  // The current order. While the rows keep the order of addition and none was deleted (no index
+  // set), a row's position is its slot and the tree is not kept: appending, the import's one
+  // operation, then costs no tree insertion. The tree is built when an index or a deletion needs
+  // it (BuildOrderTree).
+  bool additionOrder = true;
   OrderTree order;
   std::unordered_map<std::size_t, LocateIndex> locateIndexes;
   bool restoring = false;
@@ -172,7 +177,48 @@ struct WorkingTable::Impl {
   }
 
   // --- Rows and order -----------------------------------------------------------------------
-  std::size_t PositionOf(std::uint32_t slot) const { return order.order_of_key(slot); }
+  std::size_t PositionOf(std::uint32_t slot) const {
+    return additionOrder ? slot : order.order_of_key(slot);
+  }
+
+  std::size_t Size() const { return additionOrder ? slotRecord.size() : order.size(); }
+
+  // The first slot in the current order; none on an empty table.
+  std::optional<std::uint32_t> FirstSlot() const {
+    if (Size() == 0) return std::nullopt;
+    return additionOrder ? 0 : *order.begin();
+  }
+
+  // The slot after `slot` in the current order; none after the last.
+  std::optional<std::uint32_t> NextSlot(std::uint32_t slot) const {
+    if (additionOrder) {
+      if (slot + 1 >= slotRecord.size()) return std::nullopt;
+      return slot + 1;
+    }
+    auto it = order.find(slot);
+    if (++it == order.end()) return std::nullopt;
+    return *it;
+  }
+
+  // Every slot in the current order.
+  template <typename Visit>
+  void ForEachSlot(Visit visit) const {
+    if (additionOrder) {
+      for (std::uint32_t slot = 0; slot < slotRecord.size(); ++slot) visit(slot);
+    } else {
+      for (const std::uint32_t slot : order) visit(slot);
+    }
+  }
+
+  // Leaves the order of addition for the tree, which a deletion or an index needs.
+  void BuildOrderTree() {
+    if (!additionOrder) return;
+    OrderTree built(MakeLess(indexField));
+    for (std::uint32_t slot = 0; slot < slotRecord.size(); ++slot) built.insert(slot);
+    order.swap(built);
+    additionOrder = false;
+    ForgetCache();
+  }
 
   std::optional<std::size_t> CurrentPosition() const {
     if (state == State::kClosed || !currentSlot) return std::nullopt;
@@ -180,9 +226,10 @@ struct WorkingTable::Impl {
   }
 
   std::uint32_t SlotAt(std::size_t position) const {
-    if (position >= order.size()) {
+    if (position >= Size()) {
       throw TableError("Linha " + std::to_string(position) + " fora da tabela " + name + ".");
     }
+    if (additionOrder) return static_cast<std::uint32_t>(position);
     if (cachedSlot == kNoRecord || cachedPosition != position) {
       cachedSlot = *order.find_by_order(position);
       cachedPosition = position;
@@ -193,9 +240,14 @@ struct WorkingTable::Impl {
   void ForgetCache() { cachedSlot = kNoRecord; }
 
   void RebuildOrder() {
+    const bool allRows =
+        std::find(slotRecord.begin(), slotRecord.end(), kNoRecord) == slotRecord.end();
     OrderTree rebuilt(MakeLess(indexField));
-    for (std::uint32_t slot = 0; slot < slotRecord.size(); ++slot) {
-      if (slotRecord[slot] != kNoRecord) rebuilt.insert(slot);
+    additionOrder = !indexField && allRows;
+    if (!additionOrder) {
+      for (std::uint32_t slot = 0; slot < slotRecord.size(); ++slot) {
+        if (slotRecord[slot] != kNoRecord) rebuilt.insert(slot);
+      }
     }
     order.swap(rebuilt);
     locateIndexes.clear();  // their buckets follow the old order
@@ -217,33 +269,35 @@ struct WorkingTable::Impl {
   LocateIndex& IndexFor(std::size_t field) {
     auto [it, inserted] = locateIndexes.try_emplace(field);
     if (inserted) {
-      it->second.reserve(order.size());
-      for (const std::uint32_t slot : order) BucketFor(it->second, field, slot).push_back(slot);
+      it->second.reserve(Size());
+      ForEachSlot([&](std::uint32_t slot) { BucketFor(it->second, field, slot).push_back(slot); });
     }
     return it->second;
   }
 
   void AddToIndex(LocateIndex& index, std::size_t field, std::uint32_t slot) {
     auto& bucket = BucketFor(index, field, slot);
-    bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), slot, order.get_cmp_fn()), slot);
+    bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), slot, MakeLess(indexField)), slot);
   }
 
   void RemoveFromIndex(LocateIndex& index, std::size_t field, std::uint32_t slot) {
     const auto bucketIt = index.find(versions.View(slotRecord[slot], field));
     if (bucketIt == index.end()) return;
     auto& bucket = bucketIt->second;
-    const auto it = std::lower_bound(bucket.begin(), bucket.end(), slot, order.get_cmp_fn());
+    const auto it = std::lower_bound(bucket.begin(), bucket.end(), slot, MakeLess(indexField));
     if (it != bucket.end() && *it == slot) bucket.erase(it);
     if (bucket.empty()) index.erase(bucketIt);
   }
 
+  // A new slot joins at the end of the order of addition.
   void Attach(std::uint32_t slot) {
-    order.insert(slot);
+    if (!additionOrder) order.insert(slot);
     for (auto& [field, index] : locateIndexes) AddToIndex(index, field, slot);
     ForgetCache();
   }
 
   void Detach(std::uint32_t slot) {
+    BuildOrderTree();
     for (auto& [field, index] : locateIndexes) RemoveFromIndex(index, field, slot);
     order.erase(slot);
     ForgetCache();
@@ -561,6 +615,7 @@ void WorkingTable::Delete() {
   const std::uint32_t slot = *t.currentSlot;
   const std::uint32_t record = t.slotRecord[slot];
   const std::size_t position = t.Listened() ? t.PositionOf(slot) : 0;
+  t.BuildOrderTree();
   // The following row becomes current; after the last row, the one before it, at end-of-table.
   const auto it = t.order.find(slot);
   if (const auto following = std::next(it); following != t.order.end()) {
@@ -585,13 +640,8 @@ void WorkingTable::First() {
   Impl& t = *impl_;
   t.RequireOpen();
   t.SettleOpenRow();
-  if (t.order.empty()) {
-    t.currentSlot.reset();
-    t.eof = true;
-  } else {
-    t.currentSlot = *t.order.begin();
-    t.eof = false;
-  }
+  t.currentSlot = t.FirstSlot();
+  t.eof = !t.currentSlot;
   t.NotifyCurrent();
 }
 
@@ -603,12 +653,12 @@ void WorkingTable::Next() {
     t.eof = true;
     return;
   }
-  auto it = t.order.find(*t.currentSlot);
-  if (++it == t.order.end()) {
+  const std::optional<std::uint32_t> next = t.NextSlot(*t.currentSlot);
+  if (!next) {
     t.eof = true;
     return;
   }
-  t.currentSlot = *it;
+  t.currentSlot = next;
   t.NotifyCurrent();
 }
 
@@ -618,7 +668,7 @@ bool WorkingTable::Eof() const {
 
 std::size_t WorkingTable::RowCount() const {
   impl_->RequireOpen();
-  return impl_->order.size();
+  return impl_->Size();
 }
 
 bool WorkingTable::Locate(std::string_view fieldName, const Cell& value) {
@@ -783,8 +833,8 @@ void WorkingTable::FinishRestore(std::vector<ChangeLogEntry> log) {
   t.log = std::move(log);
   t.restoring = false;
   t.RebuildOrder();
-  t.currentSlot = t.order.empty() ? std::nullopt : std::optional<std::uint32_t>(*t.order.begin());
-  t.eof = t.order.empty();
+  t.currentSlot = t.FirstSlot();
+  t.eof = !t.currentSlot;
   t.NotifyReset();
 }
 

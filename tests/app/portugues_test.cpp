@@ -162,20 +162,25 @@ TEST_F(PortuguesTest, TheWindowShowsSystemAndParserErrorsInPortuguese) {
   tabela.FieldAt(table::CamposComparacao::NumeroNotaBanco).SetInteger(1001);
   tabela.Post();
   GravarArquivo(pasta_ / "quebrado.xml", "<DATAPACKET><METADATA>");
-  dialogos_.arquivos = {QStringLiteral("/pasta/que/nao/existe/a.csv"),
+  // A "folder" that is a file.
+  dialogos_.arquivos = {Texto(pasta_ / "quebrado.xml" / "a.csv"),
                         Texto(pasta_ / "quebrado.xml")};
   Controle<QPushButton>(form_, "btnExpoCSV")->click();
   Controle<QPushButton>(form_, "btnCarrBackup")->click();
 
   const QStringList mensagens = dialogos_.Mensagens();
   ASSERT_EQ(mensagens.size(), 2);
-  EXPECT_TRUE(mensagens[0].contains("arquivo ou pasta não encontrado (No such file or directory)"))
+  EXPECT_TRUE(mensagens[0].contains("quebrado.xml não é uma pasta"))
       << mensagens[0].toStdString();
   EXPECT_TRUE(
       mensagens[1].startsWith("O arquivo não é um backup de consulta válido: XML malformado"))
       << mensagens[1].toStdString();
   EXPECT_FALSE(mensagens[1].contains(QRegularExpression("[Ee]rror|[Mm]ismatch|[Nn]o document")))
       << mensagens[1].toStdString();
+  for (const QString& mensagem : mensagens) {
+    EXPECT_FALSE(mensagem.contains(QRegularExpression("[Nn]ot a directory|[Nn]o such")))
+        << mensagem.toStdString();
+  }
 }
 
 // The help of a program run as a user runs it, on a system without regional settings.
@@ -210,7 +215,7 @@ TEST(AjudaDosProgramasTest, TheCommandLineGivesTheSystemsErrorsInPortugueseToo) 
   ASSERT_TRUE(processo.waitForFinished(30000));
   EXPECT_EQ(processo.exitCode(), 1);
   const QString erro = QString::fromUtf8(processo.readAllStandardError());
-  EXPECT_TRUE(erro.contains("arquivo ou pasta não encontrado (No such file or directory)"))
+  EXPECT_TRUE(erro.contains("quebrado.xml não é uma pasta"))
       << erro.toStdString();
 }
 

@@ -64,10 +64,10 @@ class QueriesTest : public ::testing::TestWithParam<int> {
   }
 
   void ByDocument(int modelo, const std::string& chave, int numero, int serie = 0) {
-    GerarSQLCons(*vendas_, modelo, false, DateTime(), DateTime(), true, chave, numero, serie);
+    GerarSQLCons(*vendas_, FiltroDeVendas::DoDocumento(modelo, chave, numero, serie));
   }
   void Period(int modelo, DateTime inicio, DateTime fim) {
-    GerarSQLCons(*vendas_, modelo, true, inicio, fim, false, "", 0, 0);
+    GerarSQLCons(*vendas_, FiltroDeVendas::DoPeriodo(modelo, inicio, fim));
   }
 
   // The document numbers of the sales query's rows, in order, after fetching all.
@@ -492,7 +492,7 @@ TEST_P(QueriesTest, AWrongPasswordIsLoggedWithTheServersAuthenticationError) {
   Conexao conexao(wrong);
   conexao.SetBeforeConnect([this] { return databaseName_; });
   Consulta vendas(conexao);
-  GerarSQLCons(vendas, 65, false, DateTime(), DateTime(), true, "", 1, 0);
+  GerarSQLCons(vendas, FiltroDeVendas::DoDocumento(65, "", 1, 0));
   EXPECT_FALSE(vendas.Active());
   const std::string log = Log();
   EXPECT_NE(log.find("Erro => Your user name and password are not defined. Ask your database "

@@ -151,9 +151,10 @@ Alternativas CompararPorLinha(TipoXML tipo, WorkingTable& cdsXML, WorkingTable& 
     std::string semBrancos = chave.substr(0, chave.find_last_not_of(' ') + 1);
     if (chave.find_last_not_of(' ') == std::string::npos) semBrancos.clear();
     if (semBrancos.size() > tamanhoDaChave) chave = std::string(tamanhoDaChave, '~');
-    db::GerarSQLCons(ibqVendas, ModeloFiscal(tipo), false, base::DateTime(), base::DateTime(), true,
-                     chave, cdsXML.FieldAt(CamposXML::Numero).AsInteger(),
-                     cdsXML.FieldAt(CamposXML::SerieSAT).AsInteger());
+    db::GerarSQLCons(ibqVendas,
+                     db::FiltroDeVendas::DoDocumento(
+                         ModeloFiscal(tipo), chave, cdsXML.FieldAt(CamposXML::Numero).AsInteger(),
+                         cdsXML.FieldAt(CamposXML::SerieSAT).AsInteger()));
     Linha(tipo, cdsXML, cdsComparacao, ibqVendas, ibqVendas.RowCount() > 0);
     std::vector<std::vector<std::string>> possiveis;
     if (ibqVendas.RowCount() > 0) {
@@ -176,7 +177,8 @@ Alternativas CompararPorLinha(TipoXML tipo, WorkingTable& cdsXML, WorkingTable& 
 void VarrerPorVenda(TipoXML tipo, base::DateTime dataInicial, base::DateTime dataFinal,
                     bool incluirProdutos, WorkingTable& cdsComparacao, db::Consulta& ibqVendas,
                     db::Consulta& ibqProdutos) {
-  db::GerarSQLCons(ibqVendas, ModeloFiscal(tipo), true, dataInicial, dataFinal, false, "", 0, 0);
+  db::GerarSQLCons(ibqVendas,
+                   db::FiltroDeVendas::DoPeriodo(ModeloFiscal(tipo), dataInicial, dataFinal));
   ibqVendas.FetchAll();
   ibqVendas.First();
   while (!ibqVendas.Eof()) {

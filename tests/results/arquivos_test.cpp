@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -81,10 +82,26 @@ TEST_F(GravarComSegurancaTest, ATargetThatCannotBeReplacedFailsWithAClearMessage
   EXPECT_EQ(Entries(), std::vector<std::string>{"ocupado"});
 }
 
-TEST_F(GravarComSegurancaTest, AMissingFolderFailsAndCreatesNothing) {
-  EXPECT_THROW(GravarComSeguranca(Path("nao/existe.csv"), [](std::ostream& out) { out << "x"; }),
-               ArquivoError);
-  EXPECT_TRUE(Entries().empty());
+TEST_F(GravarComSegurancaTest, AFolderThatIsMissingOrAFileFailsWithItsOwnMessage) {
+  {
+    std::ofstream arquivo(Path("arquivo.txt"));
+  }
+  const struct {
+    std::filesystem::path destino;
+    std::string mensagem;
+  } casos[] = {
+      {Path("nao") / "existe.csv", "a pasta " + Path("nao").string() + " não existe"},
+      {Path("arquivo.txt") / "a.csv", Path("arquivo.txt").string() + " não é uma pasta"},
+  };
+  for (const auto& caso : casos) {
+    try {
+      GravarComSeguranca(caso.destino, [](std::ostream& out) { out << "x"; });
+      ADD_FAILURE() << caso.destino << " was written";
+    } catch (const ArquivoError& error) {
+      EXPECT_NE(std::string(error.what()).find(caso.mensagem), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"arquivo.txt"});
 }
 
 TEST_F(GravarComSegurancaTest, ReadingAnythingButARegularFileFailsAtOnce) {

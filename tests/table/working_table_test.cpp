@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -520,6 +523,199 @@ TEST(WorkingTableObservers, HearEveryChangeUnlessSuspended) {
   observer.events.clear();
   table->First();
   EXPECT_TRUE(observer.events.empty());
+}
+
+}  // namespace
+}  // namespace ruz::table
+
+namespace ruz::table {
+namespace {
+
+// The rows, the current row and end-of-table of a table, kept plainly: the live rows in the order
+// of addition, sorted (stably) on the number when the index is on.
+class ModeloDeTabela {
+ public:
+  struct Linha {
+    std::uint32_t slot;
+    std::optional<int> numero;
+  };
+
+  std::vector<Linha> Ordem() const {
+    std::vector<Linha> ordem = linhas_;
+    if (indice_) {
+      // Null first, then ascending: as the table compares an integer field.
+      std::stable_sort(ordem.begin(), ordem.end(),
+                       [](const Linha& a, const Linha& b) { return a.numero < b.numero; });
+    }
+    return ordem;
+  }
+  std::optional<std::size_t> Posicao(std::optional<std::uint32_t> slot) const {
+    if (!slot) return std::nullopt;
+    const std::vector<Linha> ordem = Ordem();
+    for (std::size_t p = 0; p < ordem.size(); ++p) {
+      if (ordem[p].slot == *slot) return p;
+    }
+    return std::nullopt;
+  }
+
+  void Acrescentar(std::optional<int> numero) {
+    linhas_.push_back({proximo_, numero});
+    atual_ = proximo_++;
+    eof_ = false;
+  }
+  void Alterar(std::optional<int> numero) {
+    for (Linha& linha : linhas_) {
+      if (linha.slot == *atual_) linha.numero = numero;
+    }
+  }
+  void Excluir() {
+    const std::vector<Linha> ordem = Ordem();
+    const std::size_t p = *Posicao(atual_);
+    if (p + 1 < ordem.size()) {
+      atual_ = ordem[p + 1].slot;
+      eof_ = false;
+    } else if (p > 0) {
+      atual_ = ordem[p - 1].slot;
+      eof_ = true;
+    } else {
+      atual_.reset();
+      eof_ = true;
+    }
+    std::erase_if(linhas_, [&](const Linha& linha) { return linha.slot == ordem[p].slot; });
+  }
+  void Primeira() {
+    const std::vector<Linha> ordem = Ordem();
+    atual_ = ordem.empty() ? std::nullopt : std::optional<std::uint32_t>(ordem.front().slot);
+    eof_ = ordem.empty();
+  }
+  void Proxima() {
+    if (eof_ || !atual_) {
+      eof_ = true;
+      return;
+    }
+    const std::vector<Linha> ordem = Ordem();
+    const std::size_t p = *Posicao(atual_);
+    if (p + 1 == ordem.size()) {
+      eof_ = true;
+    } else {
+      atual_ = ordem[p + 1].slot;
+    }
+  }
+  bool Localizar(std::optional<int> numero) {
+    for (const Linha& linha : Ordem()) {
+      if (linha.numero == numero) {
+        atual_ = linha.slot;
+        eof_ = false;
+        return true;
+      }
+    }
+    return false;
+  }
+  void Indexar(bool indice) { indice_ = indice; }
+
+  std::optional<std::uint32_t> atual_;
+  bool eof_ = true;
+
+ private:
+  std::vector<Linha> linhas_;
+  std::uint32_t proximo_ = 0;
+  bool indice_ = false;
+};
+
+// Random runs of appends, edits, deletions, moves, locates and index changes, each checked
+// against the plain model: the same rows in the same order, the same current row, the same
+// end-of-table. Runs without deletions or an index keep the order of addition all along; the
+// others leave it, and some come back to it.
+TEST(WorkingTableOrder, AnyRunOfOperationsKeepsTheRowsAndTheCurrentRowOfThePlainModel) {
+  const auto numero = [](const Cell& celula) -> std::optional<int> {
+    if (const auto* i = std::get_if<std::int32_t>(&celula)) return *i;
+    return std::nullopt;
+  };
+  for (unsigned semente = 1; semente <= 40; ++semente) {
+    std::mt19937 aleatorio(semente);
+    // Some runs only append, move and edit; the others delete and index too.
+    const bool tudo = semente % 2 == 0;
+    auto tabela = NovaTabelaXML();
+    tabela->Create();
+    ModeloDeTabela modelo;
+    const auto valor = [&aleatorio]() -> std::optional<int> {
+      const int v = static_cast<int>(aleatorio() % 6);
+      if (v == 5) return std::nullopt;
+      return v;
+    };
+    const auto definir = [&](std::optional<int> v) {
+      if (v) {
+        tabela->FieldAt(X::Numero).SetInteger(*v);
+      } else {
+        tabela->FieldAt(X::Numero).Clear();
+      }
+    };
+    for (int passo = 0; passo < 400; ++passo) {
+      const unsigned operacao = aleatorio() % (tudo ? 8 : 5);
+      std::string feito;
+      switch (operacao) {
+        case 0:
+        case 1: {
+          const std::optional<int> v = valor();
+          tabela->Append();
+          tabela->FieldAt(X::Chave).SetText("K" + std::to_string(passo));
+          definir(v);
+          tabela->Post();
+          modelo.Acrescentar(v);
+          feito = "acrescentar";
+          break;
+        }
+        case 2:
+          tabela->First();
+          modelo.Primeira();
+          feito = "primeira";
+          break;
+        case 3:
+          tabela->Next();
+          modelo.Proxima();
+          feito = "proxima";
+          break;
+        case 4: {
+          const std::optional<int> v = valor();
+          if (aleatorio() % 2 == 0) {
+            ASSERT_EQ(tabela->Locate("Numero", v ? Cell(*v) : Cell()), modelo.Localizar(v));
+            feito = "localizar";
+          } else if (modelo.atual_) {
+            tabela->Edit();
+            definir(v);
+            tabela->Post();
+            modelo.Alterar(v);
+            feito = "alterar";
+          }
+          break;
+        }
+        case 5:
+        case 6:
+          if (modelo.atual_) {
+            tabela->Delete();
+            modelo.Excluir();
+            feito = "excluir";
+          }
+          break;
+        default: {
+          const bool indice = aleatorio() % 2 == 0;
+          tabela->SetIndexField(indice ? "NUMERO" : "");
+          modelo.Indexar(indice);
+          feito = "indice";
+          break;
+        }
+      }
+      const std::vector<ModeloDeTabela::Linha> ordem = modelo.Ordem();
+      ASSERT_EQ(tabela->RowCount(), ordem.size()) << semente << " " << passo << " " << feito;
+      for (std::size_t p = 0; p < ordem.size(); ++p) {
+        ASSERT_EQ(numero(tabela->CellAt(p, X::Numero)), ordem[p].numero)
+            << semente << " " << passo << " " << feito << " linha " << p;
+      }
+      ASSERT_EQ(tabela->CurrentPosition(), modelo.Posicao(modelo.atual_))
+          << semente << " " << passo << " " << feito;
+      ASSERT_EQ(tabela->Eof(), modelo.eof_) << semente << " " << passo << " " << feito;
+    }
+  }
 }
 
 }  // namespace

@@ -103,6 +103,22 @@ void BM_CarregarArquivoNFCe(benchmark::State& state) {
 }
 BENCHMARK(BM_CarregarArquivoNFCe)->Arg(10)->Arg(1)->Arg(50);
 
+// The same documents read from memory: the reader's own cost, without the file's system calls.
+void BM_LerNFCeDaMemoria(benchmark::State& state) {
+  const int itens = static_cast<int>(state.range(0));
+  const std::string texto = NFCe(itens);
+  TFiscalNFe fiscal;
+  for (auto _ : state) {
+    fiscal.NotasFiscais.Clear();
+    benchmark::DoNotOptimize(fiscal.NotasFiscais.LoadFromString(texto, true));
+  }
+  if (fiscal.NotasFiscais[0].NFe.Det.Count() != static_cast<std::size_t>(itens)) {
+    state.SkipWithError("nem todas as linhas foram lidas");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LerNFCeDaMemoria)->Arg(1)->Arg(3);
+
 // Every *procNFe.xml of the folder named by RUZ_BENCH_PASTA (the demo store's nfce folder, for
 // instance), read one after the other as the import reads them; registered only when it is set.
 void BM_PastaNFCe(benchmark::State& state, const std::string& pasta) {

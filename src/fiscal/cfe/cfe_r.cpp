@@ -50,8 +50,8 @@ std::optional<int> TextoParaInteiro(std::string_view texto) {
 }
 
 // The scanner's 8-bit text as model text.
-std::string Utf8(std::string win1252) {
-  return Win1252ParaUtf8(std::move(win1252));
+std::string Utf8(std::string_view win1252) {
+  return Win1252ParaUtf8(win1252);
 }
 
 std::string LerTexto(const TLeitor& leitor, std::string_view tag) {

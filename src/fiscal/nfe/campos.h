@@ -14,6 +14,10 @@ namespace ruz::fiscal::nfe {
 // values through their text-to-value conversion. Absent fields give empty text, 0 or the
 // conversion's value for the empty text (or "0" for a code read as a number); the conversions'
 // success flag is not consulted. A malformed date or time fails with base::ConversionError.
+//
+// Each value is what TLeitor::rCampo of the field's kind gives, converted as TValorCampo
+// converts it; the common kinds are converted straight from the field's text in the document
+// (TLeitor::rConteudo), without the intermediate copies, since a document has hundreds of fields.
 class TCampos {
  public:
   explicit TCampos(const TLeitor& leitor) : leitor_(leitor) {}
@@ -21,9 +25,9 @@ class TCampos {
   std::string Str(std::string_view tag) const;  // entity references reverted
   std::string Esp(std::string_view tag) const;  // as written
   int Int(std::string_view tag) const;
-  base::Currency De2(std::string_view tag) const { return Moeda(TfcTipoCampo::tcDe2, tag); }
-  base::Currency De3(std::string_view tag) const { return Moeda(TfcTipoCampo::tcDe3, tag); }
-  base::Currency De4(std::string_view tag) const { return Moeda(TfcTipoCampo::tcDe4, tag); }
+  base::Currency De2(std::string_view tag) const { return Moeda(tag); }
+  base::Currency De3(std::string_view tag) const { return Moeda(tag); }
+  base::Currency De4(std::string_view tag) const { return Moeda(tag); }
   double De10(std::string_view tag) const;
   base::DateTime Dat(std::string_view tag) const { return Data(TfcTipoCampo::tcDat, tag); }
   base::DateTime DatHor(std::string_view tag) const { return Data(TfcTipoCampo::tcDatHor, tag); }
@@ -37,18 +41,29 @@ class TCampos {
   template <class E>
   E Cod(E (*conversao)(bool&, std::string_view), std::string_view tag) const {
     bool ok = false;
-    return conversao(ok, leitor_.rCampo(TfcTipoCampo::tcStr, tag).AsString());
+    const std::string_view conteudo = leitor_.rConteudo(tag);
+    if (!TemReferencia(conteudo)) return conversao(ok, conteudo);
+    return conversao(ok, ReverterFiltroTextoXML(conteudo));
   }
   // A coded field read as a number and converted through the number's text ("102", "0" when
   // absent).
   template <class E>
   E CodNum(E (*conversao)(bool&, std::string_view), TfcTipoCampo tipo, std::string_view tag) const {
     bool ok = false;
+    if (tipo == TfcTipoCampo::tcInt) {
+      return conversao(ok, std::to_string(InteiroDoCampo(leitor_.rConteudo(tag))));
+    }
     return conversao(ok, leitor_.rCampo(tipo, tag).AsString());
   }
 
  private:
-  base::Currency Moeda(TfcTipoCampo tipo, std::string_view tag) const;
+  // Whether the text holds an entity reference to revert: most values hold none and are used
+  // as the document writes them.
+  static bool TemReferencia(std::string_view conteudo) {
+    return conteudo.find('&') != std::string_view::npos;
+  }
+
+  base::Currency Moeda(std::string_view tag) const;
   base::DateTime Data(TfcTipoCampo tipo, std::string_view tag) const;
 
   const TLeitor& leitor_;

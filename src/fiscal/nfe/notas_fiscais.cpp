@@ -97,15 +97,21 @@ void NotaFiscal::AtualizarChave() {
 // ---- TNotasFiscais ----
 
 bool TNotasFiscais::LoadFromFile(const std::filesystem::path& CaminhoArquivo, bool AGerarNFe) {
+  TArquivoAberto arquivo;
+  arquivo.Abrir(CaminhoArquivo.string());
+  return LoadFromFile(arquivo, AGerarNFe);
+}
+
+bool TNotasFiscais::LoadFromFile(TArquivoAberto& Arquivo, bool AGerarNFe) {
   TTexto texto;
-  texto.Preencher([&CaminhoArquivo](std::string& bytes) {
-    LerBytesDoArquivo(CaminhoArquivo.string(), bytes);
+  texto.Preencher([&Arquivo](std::string& bytes) {
+    Arquivo.LerBytes(bytes);
     Utf8ParaWin1252(bytes);
   });
   const std::size_t primeiro = Count();
   const bool carregou = CarregarDocumentos(texto, AGerarNFe);
   if (carregou) {
-    for (std::size_t i = primeiro; i < Count(); ++i) GetItem(i).NomeArq = CaminhoArquivo.string();
+    for (std::size_t i = primeiro; i < Count(); ++i) GetItem(i).NomeArq = Arquivo.Caminho();
   }
   return carregou;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/arquivo_texto.h"
 #include "fiscal/colecao.h"
 #include "fiscal/conversao.h"
 #include "fiscal/nfe/nfe.h"
@@ -85,6 +86,8 @@ class TNotasFiscais {
   // Fails with std::runtime_error when the file cannot be read or is larger than any fiscal
   // document (kTamanhoMaximoArquivo), before anything is added.
   bool LoadFromFile(const std::filesystem::path& CaminhoArquivo, bool AGerarNFe = true);
+  // The same with a file already opened (see TArquivoAberto); NomeArq is its path.
+  bool LoadFromFile(TArquivoAberto& Arquivo, bool AGerarNFe = true);
 
   // Splits the UTF-8 text into documents, each ending at "</nfeProc>" when the remaining text
   // holds one, else at "</NFe>" (one character past the closing tag is kept), converts each to

@@ -28,8 +28,24 @@ std::string SemCRLF(std::string_view texto, std::vector<std::size_t>& cortes) {
 }  // namespace
 
 TRecorteItens::TRecorteItens(std::string_view documento) {
-  const std::size_t inicio = documento.find(kInicioItem);
-  const std::size_t fim = documento.find(kInicioTotal);
+  Delimitar(documento, documento.find(kInicioItem), documento.find(kInicioTotal));
+}
+
+// Every "<" starts a tag in the index, so "<det nItem=" is a start tag named "det" followed by
+// " nItem=", and "<total" a start tag whose name begins with "total".
+TRecorteItens::TRecorteItens(const TTexto& documento) {
+  if (documento.empty()) return;
+  const TIndiceTags& indice = documento.Indice();
+  const std::string_view inteiro = documento.Inteiro();
+  const std::size_t de = documento.Inicio();
+  const std::size_t ate = de + documento.size();
+  const auto relativa = [de](std::size_t p) { return p == npos ? npos : p - de; };
+  Delimitar(
+      documento.Vista(), relativa(indice.Procura(inteiro, kInicioItem, de, ate, false)),
+      relativa(indice.PrimeiraAberturaComecandoCom(inteiro, kInicioTotal.substr(1), de, ate)));
+}
+
+void TRecorteItens::Delimitar(std::string_view documento, std::size_t inicio, std::size_t fim) {
   if (inicio == npos || fim == npos || fim <= inicio) return;
   inicioRegiao_ = inicio;
   regiao_ = documento.substr(inicio, fim - inicio);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fiscal/texto_indexado.h"
+
 namespace ruz::fiscal::nfe {
 
 // Cuts the item lines of an NF-e out of its text one by one, the way the reader walks them.
@@ -23,6 +25,9 @@ class TRecorteItens {
  public:
   // `documento` must outlive the cutter: a region without CR LF is read where it is.
   explicit TRecorteItens(std::string_view documento);
+  // The same for a text of the tag scanner: its tag index finds the marks that bound the region,
+  // instead of a search through the text.
+  explicit TRecorteItens(const TTexto& documento);
 
   std::string Proximo();
   // Where the piece the last Proximo gave is written whole in the document, or npos when it is
@@ -30,6 +35,8 @@ class TRecorteItens {
   std::size_t PosicaoNoDocumento() const { return posicao_; }
 
  private:
+  // The region is documento[inicio, fim) when both marks were found in that order.
+  void Delimitar(std::string_view documento, std::size_t inicio, std::size_t fim);
   // First position of `marca` in sobra_ + resto_, or npos.
   std::size_t Procura(std::string_view marca) const;
   // Characters [inicio, inicio + tamanho) of sobra_ + resto_.

@@ -113,6 +113,40 @@ TEST(TRecorteItens, IgualAoCorteLiteralEmTextosAleatorios) {
   }
 }
 
+// The cutter made from a text of the tag scanner finds the marks through the text's index: on a
+// piece of a larger text, with marks in other letter cases, longer names and marks cut short
+// around it, it must cut exactly as the literal form, and place the pieces where the cutter made
+// from the plain text places them.
+TEST(TRecorteItens, PeloIndiceIgualAoCorteLiteral) {
+  const std::vector<std::string> pecas = {
+      "<det nItem=", "<det nItem=", "</det>", "</det>", "<total",      "<TOTAL",
+      "<Total",      "<totalX",     "<tota",  "l",      "<DET nItem=", "<det  nItem=",
+      "<det>",       "\r\n",        "\"1\">", "x",      "<de",         "t nItem=",
+      "<",           "/",           "<det"};
+  std::mt19937 gerador(4321);
+  std::uniform_int_distribution<std::size_t> escolha(0, pecas.size() - 1);
+  std::uniform_int_distribution<int> tamanho(0, 30);
+  for (int n = 0; n < 20000; ++n) {
+    std::string antes;
+    std::string documento;
+    std::string depois;
+    for (std::string* parte : {&antes, &documento, &depois}) {
+      for (int k = tamanho(gerador) / 3; k > 0; --k) *parte += pecas[escolha(gerador)];
+    }
+    for (int k = tamanho(gerador); k > 0; --k) documento += pecas[escolha(gerador)];
+    const TTexto inteiro(antes + documento + depois);
+    TRecorteItens pelaVista(documento);
+    TRecorteItens peloIndice(inteiro.Trecho(antes.size(), documento.size()));
+    std::vector<std::string> itens;
+    for (std::string item = peloIndice.Proximo(); !item.empty(); item = peloIndice.Proximo()) {
+      ASSERT_EQ(pelaVista.Proximo(), item) << documento;
+      ASSERT_EQ(peloIndice.PosicaoNoDocumento(), pelaVista.PosicaoNoDocumento()) << documento;
+      itens.push_back(item);
+    }
+    ASSERT_EQ(itens, RecorteLiteral::Itens(documento)) << documento;
+  }
+}
+
 // Where each piece is written whole in the document, when it is: the piece itself must be
 // found there, and a piece the document holds whole must be placed.
 TEST(TRecorteItens, PosicaoNoDocumento) {
