@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <cstdio>
 #include <map>
 #include <set>
 
@@ -34,6 +33,7 @@
 #include "app/painel_resultado.h"
 #include "demo/zip_demo.h"
 #include "results/backup.h"
+#include "support/planilha_de_teste.h"
 #include "table/tabelas.h"
 
 namespace ruz::app {
@@ -436,34 +436,21 @@ TEST_F(DivergenciasTest, TheGapsOfEachSeriesAreListedAndASuspiciousSeriesIsSaidS
 
 // --- Workbook report ----------------------------------------------------------------------
 
-// Reads a workbook with openpyxl, a spreadsheet reader of its own: the sheets, then each cell
-// that holds something as "Sheet!A1 value".
-std::map<std::string, std::string> LerPlanilha(const fs::path& livro, const fs::path& pasta) {
-  GravarArquivo(pasta / "ler.py", R"(
-import sys
-import openpyxl
-livro = openpyxl.load_workbook(sys.argv[1])
-print("folhas\t" + "|".join(livro.sheetnames))
-for folha in livro.worksheets:
-    for linha in folha.iter_rows():
-        for celula in linha:
-            if celula.value is not None:
-                print("%s!%s\t%s" % (folha.title, celula.coordinate, celula.value))
-)");
-  const std::string comando =
-      "/usr/bin/python3 '" + (pasta / "ler.py").string() + "' '" + livro.string() + "' 2>&1";
-  FILE* saida = ::popen(comando.c_str(), "r");
-  EXPECT_NE(saida, nullptr);
-  std::string texto;
-  char bloco[4096];
-  while (saida != nullptr && std::fgets(bloco, sizeof bloco, saida) != nullptr) texto += bloco;
-  EXPECT_EQ(saida != nullptr ? ::pclose(saida) : -1, 0) << texto;
+// The value of each cell that holds something by "Sheet!A1", and the sheets by "folhas".
+std::map<std::string, std::string> CelulasDaPlanilha(const fs::path& livro, const fs::path& pasta) {
   std::map<std::string, std::string> celulas;
-  std::size_t inicio = 0;
-  for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1) {
-    const std::string linha = texto.substr(inicio, fim - inicio);
-    const std::size_t tab = linha.find('\t');
-    if (tab != std::string::npos) celulas[linha.substr(0, tab)] = linha.substr(tab + 1);
+  for (const std::string& linha : ruz::teste::LerPlanilha(livro, pasta)) {
+    if (linha.starts_with("folhas ")) {
+      celulas["folhas"] = linha.substr(7);
+      continue;
+    }
+    // "Sheet!A1 kind number-format value"
+    const std::size_t tipo = linha.find(' ');
+    const std::size_t formato = linha.find(' ', tipo + 1);
+    const std::size_t valor = linha.find(' ', formato + 1);
+    if (linha.find('!') < tipo && valor != std::string::npos) {
+      celulas[linha.substr(0, tipo)] = linha.substr(valor + 1);
+    }
   }
   return celulas;
 }
@@ -490,7 +477,7 @@ TEST_F(DivergenciasTest, TheReportButtonWritesTheWorkbookOfTheResultShown) {
   EXPECT_EQ(dialogos_.Mensagens(),
             QStringList{QStringLiteral("Relatório gravado em ") + Texto(livro)});
 
-  const auto celulas = LerPlanilha(livro, pasta_.Caminho());
+  const auto celulas = CelulasDaPlanilha(livro, pasta_.Caminho());
   EXPECT_EQ(celulas.at("folhas"), "Resumo|Comparação|Lacunas|Ocorrências");
   // The run's inputs.
   EXPECT_EQ(celulas.at("Resumo!B3"), LojaPequena().arquivos.banco.string());
