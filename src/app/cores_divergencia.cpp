@@ -35,18 +35,27 @@ QColor Misturar(const QColor& base, const QColor& matiz, double peso) {
                 canal(base.blue(), matiz.blue()));
 }
 
+// How much of a hue goes over the base: a dark base takes more to show it.
+double Peso(const QColor& base) {
+  return base.lightness() < 128 ? 0.40 : 0.30;
+}
+
 }  // namespace
 
 std::array<QColor, analise::kQuantidadeDeCategorias> FundosDasCategorias(const QPalette& palette) {
   const QColor base = palette.color(QPalette::Active, QPalette::Base);
-  // A dark base takes more of the hue to show it; light text keeps reading on either.
-  const double peso = base.lightness() < 128 ? 0.40 : 0.30;
+  const double peso = Peso(base);
   std::array<QColor, analise::kQuantidadeDeCategorias> fundos;
   for (const Categoria categoria : analise::kCategorias) {
     if (categoria == Categoria::Conferido) continue;
     fundos[static_cast<std::size_t>(categoria)] = Misturar(base, Matiz(categoria), peso);
   }
   return fundos;
+}
+
+QColor FundoDoAviso(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  return Misturar(base, QColor(255, 193, 7), Peso(base));
 }
 
 QIcon AmostraDaCategoria(Categoria categoria, const QPalette& palette, int tamanho) {

@@ -15,6 +15,10 @@ namespace ruz::app {
 // colour): its rows keep the grid's own colours.
 std::array<QColor, analise::kQuantidadeDeCategorias> FundosDasCategorias(const QPalette& palette);
 
+// The background of the banner over the grid: amber laid over the palette's base colour as the
+// categories' hues are, so the palette's text reads on it too.
+QColor FundoDoAviso(const QPalette& palette);
+
 // A swatch of a category for legends and the "Divergência" column: its row background with a
 // border of the category's hue.
 QIcon AmostraDaCategoria(analise::Categoria categoria, const QPalette& palette, int tamanho);

@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
                      "ela já escolhida."));
   const QCommandLineOption captureOption(
       QStringLiteral("captura"),
-      QStringLiteral("Com --demo: processa a loja, grava a imagem da janela em <arquivo> (e a do "
-                     "andamento ao lado) e fecha; as mensagens vão para a saída de erros."),
+      QStringLiteral(
+          "Com --demo: processa a loja, grava a imagem da janela em <arquivo> (e as do "
+          "andamento e das divergências ao lado) e fecha; as mensagens vão para a saída de erros."),
       QStringLiteral("arquivo"));
   const QCommandLineOption listOption(
       QStringLiteral("listar-controles"),

@@ -1,13 +1,11 @@
 #include "app/painel_resultado.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/comparacao_grid.h"
 #include "app/comparacao_model.h"
+#include "app/faixa_de_aviso.h"
 #include "app/lacunas_janela.h"
 #include "app/ocorrencias_janela.h"
 #include "app/painel_resumo.h"
@@ -31,77 +29,21 @@ std::vector<table::Cell> Divergencias() {
   return valores;
 }
 
-QString TextoDoAviso(AvisoDoResultado aviso) {
-  switch (aviso) {
-    case AvisoDoResultado::ParcialNaComparacao:
-      return QStringLiteral(
-          "Resultado parcial: o processamento foi cancelado durante a comparação "
-          "dos XML com o banco. A grade mostra só o que foi feito até ali.");
-    case AvisoDoResultado::ParcialNaVarredura:
-      return QStringLiteral(
-          "Resultado parcial: o processamento foi cancelado durante a verificação "
-          "das vendas sem XML. A grade mostra só o que foi feito até ali.");
-    case AvisoDoResultado::ParcialPorErro:
-      return QStringLiteral(
-          "Resultado parcial: o processamento parou num erro depois de começar a "
-          "comparação. A grade mostra só o que foi feito até ali.");
-    case AvisoDoResultado::AnteriorPorCancelamento:
-      return QStringLiteral(
-          "O processamento foi cancelado durante a leitura dos XML: a grade "
-          "mostra o resultado anterior, não o deste processamento.");
-    case AvisoDoResultado::AnteriorPorErro:
-      return QStringLiteral(
-          "A leitura dos XML parou num erro: a grade mostra o resultado "
-          "anterior, não o deste processamento.");
-    case AvisoDoResultado::Nenhum:
-      break;
-  }
-  return QString();
-}
-
 }  // namespace
 
 PainelResultado::PainelResultado(const RegionalSettings& settings, const DesignScale& scale,
                                  QWidget* parent)
     : QWidget(parent),
       settings_(settings),
-      pnlAviso_(new QFrame(this)),
-      lbAviso_(new QLabel(pnlAviso_)),
+      aviso_(new FaixaDeAviso(this)),
       resumo_(new PainelResumo(settings, this)),
       grade_(new ComparacaoGrid(settings, scale, this)) {
   setObjectName(QStringLiteral("pnlResultado"));
 
-  // The banner: a warning's colours and icon, with the palette's own text.
-  pnlAviso_->setObjectName(QStringLiteral("pnlAviso"));
-  pnlAviso_->setFrameShape(QFrame::StyledPanel);
-  pnlAviso_->setAutoFillBackground(true);
-  QPalette cores = pnlAviso_->palette();
-  const QColor base = cores.color(QPalette::Base);
-  const QColor ambar(255, 193, 7);
-  const double peso = base.lightness() < 128 ? 0.45 : 0.35;
-  cores.setColor(QPalette::Window, QColor(int(base.red() * (1 - peso) + ambar.red() * peso),
-                                          int(base.green() * (1 - peso) + ambar.green() * peso),
-                                          int(base.blue() * (1 - peso) + ambar.blue() * peso)));
-  cores.setColor(QPalette::WindowText, cores.color(QPalette::Text));
-  pnlAviso_->setPalette(cores);
-  auto* icone = new QLabel(pnlAviso_);
-  icone->setObjectName(QStringLiteral("lbAvisoIcone"));
-  const int tamanho = fontMetrics().height() + 2;
-  icone->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(tamanho, tamanho));
-  lbAviso_->setObjectName(QStringLiteral("lbAviso"));
-  QFont negrito = lbAviso_->font();
-  negrito.setBold(true);
-  lbAviso_->setFont(negrito);
-  auto* aviso = new QHBoxLayout(pnlAviso_);
-  aviso->setContentsMargins(6, 3, 6, 3);
-  aviso->addWidget(icone);
-  aviso->addWidget(lbAviso_, 1);
-  pnlAviso_->setVisible(false);
-
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(3);
-  layout->addWidget(pnlAviso_);
+  layout->addWidget(aviso_);
   layout->addWidget(resumo_);
   layout->addWidget(grade_, 1);
 
@@ -126,9 +68,7 @@ void PainelResultado::Analisar(const table::WorkingTable& comparacao,
 }
 
 void PainelResultado::Avisar(AvisoDoResultado aviso) {
-  aviso_ = aviso;
-  lbAviso_->setText(TextoDoAviso(aviso));
-  pnlAviso_->setVisible(aviso != AvisoDoResultado::Nenhum);
+  aviso_->Avisar(aviso);
 }
 
 void PainelResultado::AbrirOcorrencias() {

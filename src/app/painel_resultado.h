@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <optional>
 #include <vector>
 
 #include "analise/analise.h"
@@ -10,12 +9,10 @@
 #include "app/regional_settings.h"
 #include "table/ocorrencias.h"
 
-class QLabel;
-class QFrame;
-
 namespace ruz::app {
 
 class ComparacaoGrid;
+class FaixaDeAviso;
 class LacunasViewer;
 class OcorrenciasViewer;
 class PainelResumo;
@@ -39,10 +36,8 @@ class PainelResultado final : public QWidget {
   // summary and the lists of findings and gaps.
   void Analisar(const table::WorkingTable& comparacao,
                 const table::ComplementoDaComparacao& complemento, analise::TipoDeDocumento tipo);
-  const analise::LacunasDeNumeracao& Lacunas() const { return lacunas_; }
-
+  // Shows the banner of a result that is partial or the previous one, or hides it (Nenhum).
   void Avisar(AvisoDoResultado aviso);
-  AvisoDoResultado Aviso() const { return aviso_; }
 
   // Open their list, or bring it to the front.
   void AbrirOcorrencias();
@@ -56,9 +51,7 @@ class PainelResultado final : public QWidget {
   RegionalSettings settings_;
   std::vector<table::Ocorrencia> ocorrencias_;
   analise::LacunasDeNumeracao lacunas_;
-  AvisoDoResultado aviso_ = AvisoDoResultado::Nenhum;
-  QFrame* pnlAviso_;
-  QLabel* lbAviso_;
+  FaixaDeAviso* aviso_;
   PainelResumo* resumo_;
   ComparacaoGrid* grade_;
   OcorrenciasViewer* ocorrenciasViewer_ = nullptr;

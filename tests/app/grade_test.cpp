@@ -357,6 +357,9 @@ TEST(CoresDasCategoriasTest, ReadOnLightAndDarkPalettesAndNeverLookAlike) {
     cores.setColor(QPalette::Base, paleta.base);
     cores.setColor(QPalette::Text, paleta.texto);
     const auto fundos = FundosDasCategorias(cores);
+    // The banner's amber too.
+    EXPECT_GE(contraste(FundoDoAviso(cores), paleta.texto), 4.5);
+    EXPECT_GE(distancia(FundoDoAviso(cores), paleta.base), 40);
     for (const analise::Categoria categoria : analise::kCategorias) {
       const QColor& fundo = fundos[std::size_t(categoria)];
       // "Conferido" keeps the grid's own colours; every other category is tinted.
