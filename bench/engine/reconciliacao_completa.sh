@@ -7,14 +7,14 @@
 #   - that server behind a TCP proxy that delays every chunk by 0.5 ms and by 5 ms each way
 #     (/work/shared/bench/latency-proxy.py, or RUZ_BENCH_PROXY);
 # then the peak memory of ruziredazo-cli on the store (/usr/bin/time -v), how long after
-# CANCELAR a run ends in each phase, and the import phase against the peer yardstick
-# lxml_peer.py (python3-lxml, 2 processes).
+# CANCELAR a run ends in each phase, the import phase against the peer yardstick
+# lxml_peer.py (python3-lxml, 2 processes), and the complete reading of the same documents with
+# half of them inside one ZIP against the classic import of the plain folder.
 # Each figure is the median of RUZ_BENCH_REPETICOES runs (default 3).
 # The store is generated on the first run (RUZ_BENCH_LOJA, default /tmp/ruz-bench-loja) and
 # reused afterwards. Never run by ctest.
 #
-# Benchmark-only packages (not in scripts/setup.sh): python3 and python3-lxml, and GNU time
-# for the peak memory. Install them with:  apt-get install python3 python3-lxml time
+# python3-lxml (the peer) and GNU time (peak memory) come with scripts/setup.sh.
 #
 # Usage: bench/engine/reconciliacao_completa.sh [build folder]
 set -euo pipefail
@@ -38,9 +38,10 @@ fi
 [ -f "$proxy" ] || { echo "reconciliacao_completa: latency-proxy.py não encontrado ($proxy)" >&2; exit 1; }
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target reconciliacao_bench ruziredazo-cli >/dev/null
+cmake --build "$build" --target reconciliacao_bench importa_pasta ruziredazo-cli >/dev/null
 bench="$build/bench/engine/reconciliacao_bench"
 cli="$build/src/cli/ruziredazo-cli"
+importa="$build/bench/engine/importa_pasta"
 export LC_ALL=C.UTF-8
 
 mapfile -t loja < <("$bench" --gerar-loja)
@@ -109,9 +110,34 @@ for _ in $(seq "$repeticoes"); do
   peer_s+=("$(echo "$fim - $inicio" | bc -l 2>/dev/null || /usr/bin/python3 -c "print($fim-$inicio)")")
 done
 
-/usr/bin/python3 - "$work" "$memoria" "$status" "${peer_s[@]}" <<'PY'
+echo "== leitura completa (metade dos documentos num ZIP) contra a clássica (pasta simples)" >&2
+mista="$work/mista"
+mkdir -p "$mista"
+/usr/bin/python3 - "$pasta" "$mista" <<'PY'
+import os, shutil, sys, zipfile
+origem, destino = sys.argv[1], sys.argv[2]
+nomes = sorted(os.listdir(origem))
+metade = len(nomes) // 2
+with zipfile.ZipFile(os.path.join(destino, "mes.zip"), "w", zipfile.ZIP_DEFLATED) as arquivo:
+    for nome in nomes[:metade]:
+        arquivo.write(os.path.join(origem, nome), "Autorizados/" + nome)
+for nome in nomes[metade:]:
+    shutil.copy(os.path.join(origem, nome), destino)
+PY
+segundos() { local inicio fim; inicio=$(date +%s.%N); "$@" >/dev/null; fim=$(date +%s.%N); /usr/bin/python3 -c "print($fim - $inicio)"; }
+classica_s=()
+completa_s=()
+for _ in $(seq "$repeticoes"); do
+  classica_s+=("$(segundos "$importa" "$pasta" 2)")
+  completa_s+=("$(segundos "$importa" "$mista" 2 --completa)")
+done
+
+/usr/bin/python3 - "$work" "$memoria" "$status" "${#peer_s[@]}" "${peer_s[@]}" \
+  "${classica_s[@]}" "${completa_s[@]}" <<'PY'
 import json, statistics, sys
-work, memoria, status, peer = sys.argv[1], int(sys.argv[2]), sys.argv[3], [float(x) for x in sys.argv[4:]]
+work, memoria, status, n = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
+tempos = [float(x) for x in sys.argv[5:]]
+peer, classica, completa = tempos[:n], tempos[n:2 * n], tempos[2 * n:]
 rows = [("embutido", "embutido"), ("servidor", "127.0.0.1"), ("atraso-0.5", "0,5 ms/sentido"),
         ("atraso-5", "5 ms/sentido")]
 print(f"{'banco':<16}{'itens':>6}{'importação':>12}{'comparação':>12}{'varredura':>11}"
@@ -142,4 +168,7 @@ for b in json.load(open(f"{work}/cancelamento.json"))["benchmarks"]:
     if b.get("run_type") == "iteration" and not b.get("error_occurred"):
         fase = int(b["name"].split("fase:")[1].split("/")[0])
         print(f"cancelamento na {fases[fase]}: fim {b['espera_ms']:.0f} ms depois de CANCELAR")
+c, k = statistics.median(classica), statistics.median(completa)
+print(f"importação clássica (pasta simples): {c:.2f}s; completa (metade num ZIP): {k:.2f}s; "
+      f"completa / clássica: {k / c:.2f}")
 PY

@@ -54,7 +54,7 @@ int main(int argc, char** argv) try {
     return kSaidaSucesso;
   }
   if (std::holds_alternative<PedidoVersao>(linha)) {
-    std::cout << "ruziredazo-cli " << RUZ_VERSAO << "\n";
+    std::cout << "ruziredazo-cli " << RUZ_VERSION << "\n";
     return kSaidaSucesso;
   }
   if (const auto* erro = std::get_if<ErroDeUso>(&linha)) return RecusarUso(erro->mensagem);

@@ -182,7 +182,7 @@ ResultadoImportacao ImportarPastaCompleta(const std::filesystem::path& pasta, Ti
       origens.size(),
       [&]() -> Leitura::Leitor {
         auto leitor = std::make_shared<LeitorCompleto>(tipo, incluirProdutos);
-        return {[&origens](std::size_t i) { return origens[i].tamanho; },
+        return {[leitor, &origens](std::size_t i) { return leitor->Tamanho(origens[i]); },
                 [leitor, &origens](std::size_t i) { return leitor->Ler(origens[i]); }};
       },
       threadsDeLeitura, LimitesDaLeitura{8 * std::max(threadsDeLeitura, 1u)});

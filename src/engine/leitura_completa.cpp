@@ -223,6 +223,8 @@ struct LeitorCompleto::Modelos {
   fiscal::cfe::TFiscalSAT FiscalSAT1;
   fiscal::nfe::TFiscalNFe FiscalNFe1;
   LeitorZip zip;
+  fiscal::TArquivoAberto arquivo;
+  const Origem* origemAberta = nullptr;  // whose file `arquivo` holds open
   std::string bytes;
 };
 
@@ -231,6 +233,13 @@ LeitorCompleto::LeitorCompleto(TipoXML tipo, bool incluirProdutos)
 
 LeitorCompleto::~LeitorCompleto() = default;
 
+std::uint64_t LeitorCompleto::Tamanho(const Origem& origem) {
+  if (origem.membro) return origem.membro->tamanho.value_or(0);
+  modelos_->arquivo.Abrir(origem.arquivo);
+  modelos_->origemAberta = &origem;
+  return modelos_->arquivo.Tamanho();
+}
+
 LidoCompleto LeitorCompleto::Ler(const Origem& origem) {
   Leitura leitura(origem);
   std::string& bytes = modelos_->bytes;
@@ -238,7 +247,9 @@ LidoCompleto LeitorCompleto::Ler(const Origem& origem) {
     if (origem.membro) {
       modelos_->zip.Ler(origem.arquivo, *origem.membro, fiscal::kTamanhoMaximoArquivo, bytes);
     } else {
-      fiscal::LerBytesDoArquivo(origem.arquivo, bytes);
+      if (modelos_->origemAberta != &origem) modelos_->arquivo.Abrir(origem.arquivo);
+      modelos_->origemAberta = nullptr;
+      modelos_->arquivo.LerBytes(bytes);
     }
     const fiscal::IdentificacaoDocumento identificacao = fiscal::IdentificarDocumento(bytes);
     const TipoDocumento tipo = identificacao.tipo;

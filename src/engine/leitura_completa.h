@@ -59,6 +59,9 @@ class LeitorCompleto {
   LeitorCompleto(const LeitorCompleto&) = delete;
   LeitorCompleto& operator=(const LeitorCompleto&) = delete;
 
+  // The size in bytes of what Ler will read of `origem`, as far as it is known before reading
+  // (0 when it is not): a file is opened here and read by the Ler that follows. Never throws.
+  std::uint64_t Tamanho(const Origem& origem);
   // Never throws: what cannot be read becomes a finding.
   LidoCompleto Ler(const Origem& origem);
 

@@ -37,12 +37,28 @@ class Percurso {
               "não foi possível ler a subpasta: " + erro.message());
       return;
     }
-    std::vector<std::pair<std::string, fs::path>> nomes;
+    struct Nome {
+      std::string nome;
+      fs::path caminho;
+      bool arquivoComum;  // known from the listing itself: a regular file, not a link
+    };
+    std::vector<Nome> nomes;
     for (const fs::directory_entry& entrada : entradas) {
-      nomes.emplace_back(entrada.path().filename().string(), entrada.path());
+      std::error_code semTipo;
+      const bool arquivoComum =
+          entrada.is_regular_file(semTipo) && !entrada.is_symlink(semTipo) && !semTipo;
+      nomes.push_back({entrada.path().filename().string(), entrada.path(), arquivoComum});
     }
-    std::sort(nomes.begin(), nomes.end());
-    for (const auto& [nome, caminho] : nomes) Entrada(caminho, prefixo + nome);
+    std::sort(nomes.begin(), nomes.end(),
+              [](const Nome& a, const Nome& b) { return a.nome < b.nome; });
+    for (const Nome& nome : nomes) {
+      if (nome.arquivoComum && TemExtensao(nome.nome, ".xml")) {
+        // The common case asks the disk nothing more here: its reader opens it.
+        saida_.origens.push_back({prefixo + nome.nome, nome.caminho.string(), std::nullopt});
+      } else {
+        Entrada(nome.caminho, prefixo + nome.nome);
+      }
+    }
   }
 
   void Zip(const fs::path& arquivo, const std::string& nome) {
@@ -66,8 +82,7 @@ class Percurso {
                       " MB descompactado, mais que qualquer documento fiscal; não foi lido");
           continue;
         }
-        const std::uint64_t tamanho = membro.tamanho.value_or(0);
-        saida_.origens.push_back({nomeDoMembro, arquivo.string(), std::move(membro), tamanho});
+        saida_.origens.push_back({nomeDoMembro, arquivo.string(), std::move(membro)});
       }
     }
   }
@@ -81,7 +96,7 @@ class Percurso {
   }
 
   void Entrada(const fs::path& caminho, const std::string& nome) {
-    // One stat gives both what the entry is (links followed) and its size.
+    // What the entry is, links followed.
     struct stat dados {};
     const bool existe = ::stat(caminho.c_str(), &dados) == 0;
     if (existe && S_ISDIR(dados.st_mode)) {
@@ -101,8 +116,7 @@ class Percurso {
       Zip(caminho, nome);
       return;
     }
-    saida_.origens.push_back(
-        {nome, caminho.string(), std::nullopt, static_cast<std::uint64_t>(dados.st_size)});
+    saida_.origens.push_back({nome, caminho.string(), std::nullopt});
   }
 
   void Ocorrer(TipoOcorrencia tipo, const std::string& nome, std::string texto) {

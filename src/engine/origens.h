@@ -20,9 +20,8 @@ struct Origem {
   std::string nome;
   // The file on disk: the XML file itself, or the archive.
   std::string arquivo;
+  // For a member, also the size it declares; a file's size is asked by the reader that reads it.
   std::optional<MembroZip> membro;
-  // Its size in bytes, as far as it is known before reading (0 when it is not).
-  std::uint64_t tamanho = 0;
 };
 
 struct OrigensDaPasta {
