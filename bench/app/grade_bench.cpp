@@ -1,12 +1,17 @@
 // The grid with 100,000 rows of the comparison table: what a user waits for when the run ends
-// (attach), when a heading is clicked (sort), when a value of a column filter is chosen, when
-// the value list opens, and when the grid paints a screen of cells.
+// (attach, then the analysis that colours the rows), when a heading is clicked (sort), when a
+// value of a column filter or a category of the summary is chosen, when the value list opens,
+// and when the grid paints a screen of cells, its coloured rows and frozen columns included,
+// scrolled down or sideways.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTableView>
 
+#include <QScrollBar>
+
+#include "analise/analise.h"
 #include "app/comparacao_grid.h"
 #include "app/comparacao_model.h"
 #include "table/tabelas.h"
@@ -18,26 +23,38 @@ using C = table::CamposComparacao;
 
 constexpr int kLinhas = 100000;
 
-// A comparison table shaped like a month of a large store.
+// A comparison table shaped like a month of a large store: one document in 25 with a sale of
+// another value, one in 40 without its sale.
 std::unique_ptr<table::WorkingTable> TabelaGrande() {
   auto tabela = table::NovaTabelaComparacao();
   tabela->Create();
   for (int i = 0; i < kLinhas; ++i) {
     tabela->Append();
     const int numero = 100000 + (i * 7919) % kLinhas;
+    const bool semVenda = i % 40 == 0;
+    const std::int64_t valor = (numero % 5000) * 100 + 99;
     tabela->FieldAt(C::Chave).SetText("351603123456780001996500100" + std::to_string(numero) +
                                       "12345678");
     tabela->FieldAt(C::NumeroNotaXML).SetInteger(numero);
-    tabela->FieldAt(C::NumeroNotaBanco).SetInteger(numero);
-    tabela->FieldAt(C::ValorXML).SetMoney(base::Currency::FromUnits((numero % 5000) * 100 + 99));
-    tabela->FieldAt(C::ValorBanco).SetMoney(base::Currency::FromUnits((numero % 5000) * 100 + 99));
+    tabela->FieldAt(C::ValorXML).SetMoney(base::Currency::FromUnits(valor));
+    if (!semVenda) {
+      tabela->FieldAt(C::NumeroNotaBanco).SetInteger(numero);
+      tabela->FieldAt(C::ValorBanco)
+          .SetMoney(base::Currency::FromUnits(i % 25 == 0 ? valor + 100 : valor));
+    }
     tabela->FieldAt(C::DataXML).SetDateTime(base::DateTime::FromDate(2016, 3, 1 + i % 31));
     tabela->FieldAt(C::SituacaoXML).SetText(i % 45 == 0 ? "Cancelada" : "Transmitida");
-    tabela->FieldAt(C::ExistemAmbos).SetText("X");
+    if (!semVenda) tabela->FieldAt(C::ExistemAmbos).SetText("X");
     if (i % 50 == 0) tabela->FieldAt(C::FiltroCSV).SetText("X");
     tabela->Post();
   }
   return tabela;
+}
+
+// The rows' categories, as the window gives them to the grid after a run.
+void Colorir(app::ComparacaoGrid& grade, const table::WorkingTable& tabela) {
+  grade.Model()->SetCategories(
+      analise::Analisar(tabela, {}, analise::TipoDeDocumento::NFCe).categorias);
 }
 
 struct Ambiente {
@@ -45,6 +62,8 @@ struct Ambiente {
       : tabela(TabelaGrande()), grade(app::RegionalSettings::BrazilianPortuguese(), {}, nullptr) {
     grade.resize(1036, 363);
     grade.show();
+    grade.SetTable(tabela.get());
+    Colorir(grade, *tabela);
   }
   ~Ambiente() { grade.SetTable(nullptr); }
   std::unique_ptr<table::WorkingTable> tabela;
@@ -70,8 +89,21 @@ void BM_AttachAfterARun(benchmark::State& state) {
     a.grade.SetTable(a.tabela.get());
     QCoreApplication::processEvents();
   }
+  Colorir(a.grade, *a.tabela);
 }
 BENCHMARK(BM_AttachAfterARun)->Unit(benchmark::kMillisecond);
+
+// The analysis the window does after every run, backup load and CSV filter, and the colours it
+// gives the rows.
+void BM_AnalyseAndColour(benchmark::State& state) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  for (auto _ : state) {
+    Colorir(a.grade, *a.tabela);
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_AnalyseAndColour)->Unit(benchmark::kMillisecond);
 
 void BM_SortByHeading(benchmark::State& state, const char* campo) {
   Ambiente& a = Compartilhado();
@@ -87,6 +119,7 @@ void BM_SortByHeading(benchmark::State& state, const char* campo) {
 }
 BENCHMARK_CAPTURE(BM_SortByHeading, Chave, "Chave")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SortByHeading, ValorXML, "ValorXML")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortByHeading, Divergencia, "Divergência")->Unit(benchmark::kMillisecond);
 
 void BM_FilterOneValue(benchmark::State& state) {
   Ambiente& a = Compartilhado();
@@ -101,6 +134,28 @@ void BM_FilterOneValue(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FilterOneValue)->Unit(benchmark::kMillisecond);
+
+// A category clicked in the summary, and "Somente divergências".
+void BM_FilterCategory(benchmark::State& state, bool somenteDivergencias) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  app::ComparacaoModel& model = *a.grade.Model();
+  using Criterion = app::ComparacaoModel::Criterion;
+  const Criterion criterio =
+      somenteDivergencias
+          ? Criterion::OneOf(
+                {app::ComparacaoModel::CategoryValue(analise::Categoria::SoNoXML),
+                 app::ComparacaoModel::CategoryValue(analise::Categoria::ValorDiferente)},
+                QStringLiteral("somente divergências"))
+          : Criterion(Criterion::Kind::Equals,
+                      app::ComparacaoModel::CategoryValue(analise::Categoria::ValorDiferente));
+  for (auto _ : state) {
+    model.SetCriterion(app::ComparacaoModel::DivergenceColumn(), criterio);
+    model.ClearFilter();
+  }
+}
+BENCHMARK_CAPTURE(BM_FilterCategory, UmaCategoria, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterCategory, SomenteDivergencias, true)->Unit(benchmark::kMillisecond);
 
 void BM_OpenValueList(benchmark::State& state, const char* campo) {
   Ambiente& a = Compartilhado();
@@ -145,6 +200,22 @@ void BM_PaintAScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintAScreen)->Unit(benchmark::kMillisecond);
+
+// Sideways through every column and back, a screen painted at each step: the frozen columns
+// stay, the others slide under them.
+void BM_PaintScrollingSideways(benchmark::State& state) {
+  Ambiente& a = Compartilhado();
+  a.grade.SetTable(a.tabela.get());
+  QScrollBar* lateral = a.grade.View()->horizontalScrollBar();
+  int passo = 0;
+  for (auto _ : state) {
+    passo = (passo + 1) % 8;
+    lateral->setValue(lateral->maximum() * (passo < 4 ? passo : 8 - passo) / 4);
+    benchmark::DoNotOptimize(a.grade.grab());
+  }
+  lateral->setValue(0);
+}
+BENCHMARK(BM_PaintScrollingSideways)->Unit(benchmark::kMillisecond);
 
 void BM_SearchAsYouType(benchmark::State& state) {
   Ambiente& a = Compartilhado();

@@ -18,6 +18,9 @@ const QList<Atalho>& AtalhosDaJanela() {
       {QStringLiteral("Alt + letra sublinhada"),
        QStringLiteral("Aciona o botão ou vai ao campo daquela letra (Alt+P: Processar!, "
                       "Alt+B: Banco de Dados, Alt+X: Local dos XML...)")},
+      {QStringLiteral("Alt+Q"), QStringLiteral("Abre a lista das ocorrências da leitura")},
+      {QStringLiteral("Alt+W"), QStringLiteral("Exportar relatório (Excel)")},
+      {QStringLiteral("Alt+Z"), QStringLiteral("Mostra ou recolhe o resumo sobre a grade")},
       {QStringLiteral("Ctrl+F"), QStringLiteral("Vai ao campo Procurar da grade")},
       {QStringLiteral("Enter (em Procurar)"),
        QStringLiteral("Próxima linha cujo valor na coluna atual contém o texto")},

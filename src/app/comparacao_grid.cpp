@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/comparacao_model.h"
+#include "app/cores_divergencia.h"
+#include "app/frozen_view.h"
 #include "app/grid_parts.h"
 #include "base/date_time.h"
 
@@ -41,8 +43,9 @@ ComparacaoGrid::ComparacaoGrid(const RegionalSettings& settings, const DesignSca
       scale_(scale),
       model_(new ComparacaoModel(settings, this)),
       bar_(new FilterBar(model_, this)),
-      view_(new QTableView(this)),
+      view_(new FrozenView(this)),
       header_(new FilterHeader(model_, view_)),
+      frozenHeader_(nullptr),
       footer_(nullptr),
       scroll_(new QScrollBar(Qt::Horizontal, this)) {
   setObjectName(QStringLiteral("gridComparacao"));
@@ -58,9 +61,15 @@ ComparacaoGrid::ComparacaoGrid(const RegionalSettings& settings, const DesignSca
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  // The category's swatch as tall as the text.
+  view_->setIconSize(QSize(fontMetrics().height(), fontMetrics().height()));
   // Without this the rows would be sorted by the first column as soon as sorting is on.
   header_->setSortIndicator(-1, Qt::AscendingOrder);
   view_->setSortingEnabled(true);
+  frozenHeader_ = new FilterHeader(model_, view_);
+  view_->Freeze(FrozenColumnList(), frozenHeader_);
+  view_->Frozen()->setObjectName(QStringLiteral("gridComparacaoViewFixas"));
+  ColourCategories();
 
   // The footer lies between the rows and the scroll bar, so the view's own bar is replaced by
   // one that mirrors it under the footer.
@@ -88,8 +97,10 @@ ComparacaoGrid::ComparacaoGrid(const RegionalSettings& settings, const DesignSca
 
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &ComparacaoGrid::RememberCurrent);
   connect(model_, &QAbstractItemModel::modelReset, this, &ComparacaoGrid::RestoreCurrent);
-  connect(header_, &FilterHeader::FilterButtonClicked, this,
-          [this](int column, QRect) { OpenColumnFilter(column); });
+  for (FilterHeader* header : {header_, frozenHeader_}) {
+    connect(header, &FilterHeader::FilterButtonClicked, this,
+            [this](int column, QRect) { OpenColumnFilter(column); });
+  }
   connect(model_, &ComparacaoModel::SummariesChanged, this, &ComparacaoGrid::FitSummaries);
   QLineEdit* search = bar_->Search();
   connect(search, &QLineEdit::textEdited, this, [this] { Search(view_->currentIndex().row()); });
@@ -115,7 +126,43 @@ void ComparacaoGrid::ResetColumnWidths() {
   }
   // The access key: 44 digits.
   header_->resizeSection(0, metrics.horizontalAdvance(QString(44, u'8')) + padding);
+  // The category's swatch and its longest name.
+  int divergence = 0;
+  for (const analise::Categoria category : analise::kCategorias) {
+    divergence = std::max(divergence, metrics.horizontalAdvance(model_->DisplayText(
+                                          ComparacaoModel::DivergenceColumn(),
+                                          ComparacaoModel::CategoryValue(category))));
+  }
+  const int column = ComparacaoModel::DivergenceColumn();
+  header_->resizeSection(column, std::max(divergence + view_->iconSize().width() + padding,
+                                          header_->WidthForHeading(column)));
   FitSummaries();
+}
+
+QList<int> ComparacaoGrid::FrozenColumnList() {
+  return {ComparacaoModel::DivergenceColumn(), 0};
+}
+
+QTableView* ComparacaoGrid::View() const {
+  return view_;
+}
+
+QTableView* ComparacaoGrid::FrozenColumns() const {
+  return view_->Frozen();
+}
+
+void ComparacaoGrid::ColourCategories() {
+  std::array<QIcon, analise::kQuantidadeDeCategorias> swatches;
+  const int size = view_->iconSize().height();
+  for (const analise::Categoria category : analise::kCategorias) {
+    swatches[std::size_t(category)] = AmostraDaCategoria(category, palette(), size);
+  }
+  model_->SetCategoryColors(FundosDasCategorias(palette()), swatches);
+}
+
+void ComparacaoGrid::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) ColourCategories();
 }
 
 QMap<QString, int> ComparacaoGrid::ColumnWidths() const {
@@ -193,8 +240,10 @@ void ComparacaoGrid::OpenColumnFilter(int column) {
   const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : view_->rowAt(0);
   if (row >= 0) view_->scrollTo(model_->index(row, column));
   auto* popup = new ColumnFilterPopup(model_, column, this);
-  const QRect section(header_->mapToGlobal(QPoint(header_->sectionViewportPosition(column), 0)),
-                      QSize(header_->sectionSize(column), header_->height()));
+  // Under the heading the user sees: a frozen column's is the overlay's.
+  const QHeaderView* header = view_->IsFrozen(column) ? frozenHeader_ : header_;
+  const QRect section(header->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)),
+                      QSize(header->sectionSize(column), header->height()));
   popup->ShowBelow(section);
 }
 

@@ -62,6 +62,10 @@ const std::vector<ComparacaoModel::Summary>& ComparacaoModel::Summaries() {
   return kSummaries;
 }
 
+table::Cell ComparacaoModel::CategoryValue(analise::Categoria category) {
+  return std::int32_t(category);
+}
+
 int ComparacaoModel::ColumnOfSummary(std::size_t summary) {
   const std::size_t field = Summaries().at(summary).field;
   const auto& columns = Columns();
@@ -82,6 +86,8 @@ ComparacaoModel::~ComparacaoModel() {
 
 void ComparacaoModel::Attach(table::WorkingTable* table) {
   if (table_ != nullptr) table_->RemoveObserver(this);
+  // The categories were those of the rows the table had when they were given.
+  if (table != table_) categories_.clear();
   table_ = table;
   if (table_ != nullptr) table_->AddObserver(this);
   Rebuild();
@@ -102,15 +108,22 @@ std::size_t ComparacaoModel::FieldOfColumn(int column) const {
 }
 
 QString ComparacaoModel::FieldName(int column) const {
+  if (column == DivergenceColumn()) return QStringLiteral("Divergência");
   return QString::fromStdString(fields_.at(FieldOfColumn(column)).name);
 }
 
 table::FieldType ComparacaoModel::TypeOfColumn(int column) const {
+  if (column == DivergenceColumn()) return table::FieldType::kWideText;
   return fields_.at(FieldOfColumn(column)).type;
 }
 
 QString ComparacaoModel::DisplayText(int column, const table::Cell& value) const {
   if (IsNull(value)) return QString();
+  if (column == DivergenceColumn()) {
+    const std::string_view name =
+        analise::NomeDaCategoria(analise::Categoria(std::get<std::int32_t>(value)));
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+  }
   const std::size_t field = FieldOfColumn(column);
   switch (fields_.at(field).type) {
     case table::FieldType::kMoney:
@@ -155,33 +168,55 @@ QString ComparacaoModel::Describe(int column, const Criterion& criterion) const 
       return QStringLiteral("%1 está vazio").arg(FieldName(column));
     case Criterion::Kind::NotEmpty:
       return QStringLiteral("%1 não está vazio").arg(FieldName(column));
+    case Criterion::Kind::OneOf: {
+      if (!criterion.name.isEmpty()) {
+        return QStringLiteral("%1: %2").arg(FieldName(column), criterion.name);
+      }
+      QStringList values;
+      for (const table::Cell& value : criterion.values) values << DisplayText(column, value);
+      return QStringLiteral("%1 = %2").arg(FieldName(column), values.join(QStringLiteral(" ou ")));
+    }
     case Criterion::Kind::Equals:
       break;
   }
   return QStringLiteral("%1 = %2").arg(FieldName(column), DisplayText(column, criterion.value));
 }
 
-bool ComparacaoModel::Accepts(std::size_t position, const Criterion& criterion,
-                              std::size_t field) const {
-  const table::Cell cell = table_->CellAt(position, field);
+std::optional<analise::Categoria> ComparacaoModel::CategoryAt(std::size_t position) const {
+  if (position >= categories_.size() || categories_[position] == kNoCategory) return std::nullopt;
+  return analise::kCategorias[categories_[position]];
+}
+
+table::Cell ComparacaoModel::CellOf(std::size_t position, int column) const {
+  if (column != DivergenceColumn()) return table_->CellAt(position, FieldOfColumn(column));
+  const auto category = CategoryAt(position);
+  return category ? CategoryValue(*category) : table::Cell();
+}
+
+bool ComparacaoModel::Accepts(std::size_t position, const Criterion& criterion, int column) const {
+  const table::Cell cell = CellOf(position, column);
+  const bool money = TypeOfColumn(column) == table::FieldType::kMoney;
+  const auto equal = [&](const table::Cell& value) {
+    if (money) return !IsNull(cell) && table::MoneyOf(cell) == table::MoneyOf(value);
+    return cell == value;
+  };
   switch (criterion.kind) {
     case Criterion::Kind::Empty:
       return IsNull(cell);
     case Criterion::Kind::NotEmpty:
       return !IsNull(cell);
+    case Criterion::Kind::OneOf:
+      return std::any_of(criterion.values.begin(), criterion.values.end(), equal);
     case Criterion::Kind::Equals:
       break;
   }
-  if (fields_.at(field).type == table::FieldType::kMoney) {
-    return !IsNull(cell) && table::MoneyOf(cell) == table::MoneyOf(criterion.value);
-  }
-  return cell == criterion.value;
+  return equal(criterion.value);
 }
 
 bool ComparacaoModel::PassesFilter(std::size_t position, std::optional<int> exceptColumn) const {
   for (const auto& [column, criterion] : filter_) {
     if (column == exceptColumn) continue;
-    if (!Accepts(position, criterion, FieldOfColumn(column))) return false;
+    if (!Accepts(position, criterion, column)) return false;
   }
   return true;
 }
@@ -189,12 +224,11 @@ bool ComparacaoModel::PassesFilter(std::size_t position, std::optional<int> exce
 std::vector<table::Cell> ComparacaoModel::DistinctValues(int column) const {
   std::vector<table::Cell> values;
   if (table_ == nullptr || !table_->IsOpen()) return values;
-  const std::size_t field = FieldOfColumn(column);
-  const bool money = fields_.at(field).type == table::FieldType::kMoney;
+  const bool money = TypeOfColumn(column) == table::FieldType::kMoney;
   const std::size_t count = table_->RowCount();
   for (std::size_t position = 0; position < count; ++position) {
     if (!PassesFilter(position, column)) continue;
-    table::Cell cell = table_->CellAt(position, field);
+    table::Cell cell = CellOf(position, column);
     if (IsNull(cell)) continue;
     // Money compares at four decimals, as it is read.
     if (money) cell = table::MoneyOf(cell).ToDouble();
@@ -211,11 +245,10 @@ std::vector<table::Cell> ComparacaoModel::DistinctValues(int column) const {
 std::optional<int> ComparacaoModel::FindRow(int column, const QString& text, int start) const {
   const int count = rowCount();
   if (text.isEmpty() || count == 0 || table_ == nullptr) return std::nullopt;
-  const std::size_t field = FieldOfColumn(column);
   const int first = (start % count + count) % count;
   for (int i = 0; i < count; ++i) {
     const int row = (first + i) % count;
-    const QString shown = DisplayText(column, table_->CellAt(PositionOfRow(row), field));
+    const QString shown = DisplayText(column, CellOf(PositionOfRow(row), column));
     if (shown.contains(text, Qt::CaseInsensitive)) return row;
   }
   return std::nullopt;
@@ -255,7 +288,6 @@ void ComparacaoModel::Rebuild() {
     // and every read of one row hits the row the table found last.
     const std::size_t count = table_->RowCount();
     const bool sorting = sortColumn_ >= 0;
-    const std::size_t sortField = sorting ? FieldOfColumn(sortColumn_) : 0;
     std::vector<table::Cell> keys;
     rows_.reserve(count);
     if (sorting) keys.reserve(count);
@@ -263,7 +295,7 @@ void ComparacaoModel::Rebuild() {
       if (!PassesFilter(position, std::nullopt)) continue;
       rows_.push_back(std::uint32_t(position));
       AddToSummaries(position);
-      if (sorting) keys.push_back(table_->CellAt(position, sortField));
+      if (sorting) keys.push_back(CellOf(position, sortColumn_));
     }
     if (sorting) {
       // Sort an index over the keys read once, not the rows through the model.
@@ -292,6 +324,8 @@ void ComparacaoModel::ScheduleRebuild() {
 }
 
 void ComparacaoModel::TableReset() {
+  // Other rows, or none: the categories were not theirs.
+  categories_.clear();
   Rebuild();
 }
 
@@ -301,6 +335,10 @@ void ComparacaoModel::RowInserted(std::size_t position) {
   if (position + 1 < table_->RowCount()) {
     for (std::uint32_t& row : rows_) {
       if (row >= position) ++row;
+    }
+    // The new row has no category until the next analysis; the others keep theirs.
+    if (position < categories_.size()) {
+      categories_.insert(categories_.begin() + std::ptrdiff_t(position), kNoCategory);
     }
   }
   ScheduleRebuild();
@@ -312,7 +350,10 @@ void ComparacaoModel::RowChanged(std::size_t /*position*/) {
   ScheduleRebuild();
 }
 
-void ComparacaoModel::RowRemoved(std::size_t /*position*/) {
+void ComparacaoModel::RowRemoved(std::size_t position) {
+  if (position < categories_.size()) {
+    categories_.erase(categories_.begin() + std::ptrdiff_t(position));
+  }
   Rebuild();
 }
 
@@ -323,19 +364,64 @@ int ComparacaoModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ComparacaoModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(Columns().size());
+  return parent.isValid() ? 0 : DivergenceColumn() + 1;
 }
 
 QVariant ComparacaoModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || table_ == nullptr) return QVariant();
-  const std::size_t field = FieldOfColumn(index.column());
-  if (role == Qt::TextAlignmentRole) {
-    const Qt::Alignment horizontal =
-        IsNumeric(fields_.at(field).type) ? Qt::AlignRight : Qt::AlignLeft;
-    return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+  switch (role) {
+    case Qt::DisplayRole:
+      return DisplayText(index.column(), CellOf(PositionOfRow(index.row()), index.column()));
+    case Qt::TextAlignmentRole: {
+      const Qt::Alignment horizontal =
+          IsNumeric(TypeOfColumn(index.column())) ? Qt::AlignRight : Qt::AlignLeft;
+      return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole:
+      if (const auto category = CategoryOfRow(index.row())) {
+        const QColor& color = categoryColors_[std::size_t(*category)];
+        if (color.isValid()) return color;
+      }
+      return QVariant();
+    case Qt::DecorationRole:
+      if (index.column() != DivergenceColumn()) return QVariant();
+      if (const auto category = CategoryOfRow(index.row())) {
+        return categorySwatches_[std::size_t(*category)];
+      }
+      return QVariant();
+    default:
+      return QVariant();
   }
-  if (role != Qt::DisplayRole) return QVariant();
-  return DisplayText(index.column(), table_->CellAt(PositionOfRow(index.row()), field));
+}
+
+std::optional<analise::Categoria> ComparacaoModel::CategoryOfRow(int row) const {
+  if (row < 0 || row >= rowCount()) return std::nullopt;
+  return CategoryAt(PositionOfRow(row));
+}
+
+void ComparacaoModel::SetCategories(const std::vector<analise::Categoria>& categories) {
+  categories_.resize(categories.size());
+  std::transform(categories.begin(), categories.end(), categories_.begin(),
+                 [](analise::Categoria c) { return std::uint8_t(c); });
+  const int column = DivergenceColumn();
+  // Rows pass the filter, and sort, by their categories only when those are asked for.
+  if (filter_.contains(column) || sortColumn_ == column) {
+    Rebuild();
+  } else if (rowCount() > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                     {Qt::DisplayRole, Qt::BackgroundRole, Qt::DecorationRole});
+  }
+}
+
+void ComparacaoModel::SetCategoryColors(
+    const std::array<QColor, analise::kQuantidadeDeCategorias>& colors,
+    const std::array<QIcon, analise::kQuantidadeDeCategorias>& swatches) {
+  categoryColors_ = colors;
+  categorySwatches_ = swatches;
+  if (rowCount() > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                     {Qt::BackgroundRole, Qt::DecorationRole});
+  }
 }
 
 QVariant ComparacaoModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -31,6 +31,7 @@ inline constexpr const char* kExportarCSV = "exportarCSV";
 inline constexpr const char* kFiltroCSV = "filtroCSV";
 inline constexpr const char* kSalvarBackup = "salvarBackup";
 inline constexpr const char* kCarregarBackup = "carregarBackup";
+inline constexpr const char* kRelatorio = "relatorio";
 }  // namespace dialogo
 
 // What the window remembers, in an INI file of its own. The default file sits beside the

@@ -1,6 +1,7 @@
 #include "app/demo.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,9 +69,12 @@ std::optional<QString> RespostasAutomaticas::ChooseFolder(QWidget*, const QStrin
 
 void CapturarDemo(TForm1& form, const RespostasAutomaticas& respostas, const QString& arquivo) {
   const QFileInfo info(arquivo);
-  const QString andamento = info.path() + u'/' + info.completeBaseName() +
-                            QStringLiteral("-andamento.") +
-                            (info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix());
+  const auto aoLado = [&info](const QString& nome) {
+    return info.path() + u'/' + info.completeBaseName() + u'-' + nome + u'.' +
+           (info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix());
+  };
+  const QString andamento = aoLado(QStringLiteral("andamento"));
+  const QString divergencias = aoLado(QStringLiteral("divergencias"));
 
   // The progress picture: once the bar has moved in the matching pass.
   auto* vigia = new QTimer(&form);
@@ -84,10 +88,19 @@ void CapturarDemo(TForm1& form, const RespostasAutomaticas& respostas, const QSt
   vigia->start(20);
 
   QObject::connect(&form, &TForm1::ReconciliacaoConcluida, &form,
-                   [&form, &respostas, arquivo, vigia] {
+                   [&form, &respostas, arquivo, divergencias, vigia] {
                      vigia->stop();
-                     const bool salva = SalvarImagem(form, arquivo);
-                     QCoreApplication::exit(salva && respostas.Finalizado() ? 0 : 1);
+                     // A signal closes the window instead, as its close button would.
+                     if (form.FechamentoPedido()) return;
+                     bool salvas = SalvarImagem(form, arquivo);
+                     // Then only the coloured rows, as "Somente divergências" shows them.
+                     auto* somente =
+                         form.findChild<QCheckBox*>(QStringLiteral("chkSomenteDivergencias"));
+                     somente->click();
+                     // The filter bar shows its new criterion once laid out.
+                     QCoreApplication::processEvents();
+                     salvas = SalvarImagem(form, divergencias) && somente->isChecked() && salvas;
+                     QCoreApplication::exit(salvas && respostas.Finalizado() ? 0 : 1);
                    });
   QTimer::singleShot(200, &form, [&form] { form.Processar(); });
 }

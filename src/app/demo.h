@@ -32,9 +32,10 @@ class RespostasAutomaticas final : public Dialogs {
 };
 
 // Runs the reconciliation in the shown window, saves a picture of the window while the progress
-// overlay shows the matching pass ("<arquivo>" with "-andamento" before its extension) and one
-// once the run is over (`arquivo`), then ends the program: status 0 when the run finished,
-// 1 otherwise. `respostas` must be the window's dialogs.
+// overlay shows the matching pass ("<arquivo>" with "-andamento" before its extension), one
+// once the run is over (`arquivo`) and one with "Somente divergências" ticked ("-divergencias"),
+// then ends the program: status 0 when the run finished, 1 otherwise. `respostas` must be the
+// window's dialogs.
 void CapturarDemo(TForm1& form, const RespostasAutomaticas& respostas, const QString& arquivo);
 
 }  // namespace ruz::app

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/comparacao_model.h"
+#include "app/frozen_view.h"
 
 namespace ruz::app {
 namespace {
@@ -154,7 +155,7 @@ void FilterHeader::SetHovered(int logicalIndex) {
 
 // --- GridFooter ---------------------------------------------------------------------------
 
-GridFooter::GridFooter(QTableView* view, ComparacaoModel* model, QWidget* parent)
+GridFooter::GridFooter(FrozenView* view, ComparacaoModel* model, QWidget* parent)
     : QWidget(parent), view_(view), model_(model) {
   QHeaderView* header = view_->horizontalHeader();
   const auto repaint = [this] { update(); };
@@ -176,15 +177,24 @@ QSize GridFooter::sizeHint() const {
   return QSize(100, fontMetrics().height() + 8);
 }
 
+QRect GridFooter::VisiblePart(std::size_t summary) const {
+  const int origin = ViewportLeft();
+  const int frozen = std::min(view_->FrozenWidth(), view_->viewport()->width());
+  if (view_->IsFrozen(ComparacaoModel::ColumnOfSummary(summary))) {
+    return QRect(origin, 0, frozen, height());
+  }
+  return QRect(origin + frozen, 0, view_->viewport()->width() - frozen, height());
+}
+
 QRect GridFooter::SummaryRect(std::size_t summary) const {
   const QHeaderView* header = view_->horizontalHeader();
   const int column = ComparacaoModel::ColumnOfSummary(summary);
   if (header->isSectionHidden(column)) return QRect();
-  const int origin = ViewportLeft();
-  const QRect cell(origin + header->sectionViewportPosition(column), 0, header->sectionSize(column),
-                   height());
-  const QRect visible(origin, 0, view_->viewport()->width(), height());
-  return cell.intersects(visible) ? cell : QRect();
+  // A frozen column stands where it would with nothing scrolled.
+  const int left = view_->IsFrozen(column) ? header->sectionPosition(column)
+                                           : header->sectionViewportPosition(column);
+  const QRect cell(ViewportLeft() + left, 0, header->sectionSize(column), height());
+  return cell.intersects(VisiblePart(summary)) ? cell : QRect();
 }
 
 int GridFooter::TextWidthInCell(int cellWidth) {
@@ -220,11 +230,10 @@ void GridFooter::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(rect(), palette().color(QPalette::Button));
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawLine(0, 0, width(), 0);
-  const int origin = ViewportLeft();
-  painter.setClipRect(QRect(origin, 0, view_->viewport()->width(), height()));
   for (std::size_t i = 0; i < ComparacaoModel::Summaries().size(); ++i) {
     const QRect cell = SummaryRect(i);
     if (cell.isEmpty()) continue;
+    painter.setClipRect(VisiblePart(i));
     const QRect box = cell.adjusted(1, 2, -2, -2);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(box);

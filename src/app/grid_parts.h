@@ -17,6 +17,7 @@ class QTableView;
 namespace ruz::app {
 
 class ComparacaoModel;
+class FrozenView;
 
 // The grid's column headings with a filter button at the right of a heading, shown while the
 // mouse is over it and, highlighted, while that column has a filter (so the narrow columns keep
@@ -60,13 +61,14 @@ class FilterHeader final : public QHeaderView {
 };
 
 // The footer row: each summary drawn under its own column, following the columns when they are
-// resized, moved or scrolled. A summary always shows all its digits: when its column is too
-// narrow for the text, the text is drawn smaller until it fits.
+// resized, moved or scrolled (a frozen column's summary stays with it, the others slide under
+// it). A summary always shows all its digits: when its column is too narrow for the text, the
+// text is drawn smaller until it fits.
 class GridFooter final : public QWidget {
   Q_OBJECT
 
  public:
-  GridFooter(QTableView* view, ComparacaoModel* model, QWidget* parent);
+  GridFooter(FrozenView* view, ComparacaoModel* model, QWidget* parent);
 
   // Where a summary's cell is drawn, in the footer's coordinates; empty when its column is
   // hidden or scrolled out of sight.
@@ -88,8 +90,11 @@ class GridFooter final : public QWidget {
  private:
   // Where the view's first column would start, in the footer's coordinates.
   int ViewportLeft() const;
+  // The part of the footer a summary's cell shows in: under the frozen columns for theirs,
+  // beside them for the others.
+  QRect VisiblePart(std::size_t summary) const;
 
-  QTableView* view_;
+  FrozenView* view_;
   ComparacaoModel* model_;
 };
 

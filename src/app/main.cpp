@@ -1,6 +1,11 @@
-// Start-up of the window program: the application and its language, the user's regional
-// settings, the main window and the event loop; with --demo, a generated demo store to
-// reconcile; with --listar-controles, the window's controls listed instead of shown.
+// Start-up of the window program: the application and its language, the signals, the user's
+// regional settings, the main window and the event loop; with --demo, a generated demo store to
+// reconcile; with --processar, the run started at once; with --listar-controles, the window's
+// controls listed instead of shown.
+//
+// SIGINT, SIGTERM and SIGHUP close the window as its close button does, without a question: a
+// run is cancelled and waited for, and the program ends normally (status 0), the demo's
+// temporary folder removed.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -9,6 +14,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -20,6 +26,7 @@
 #include "app/idioma.h"
 #include "app/main_window.h"
 #include "app/regional_settings.h"
+#include "app/sinais_janela.h"
 #include "base/processing_log.h"
 #include "regional/mensagens_do_sistema.h"
 
@@ -84,6 +91,8 @@ std::optional<QSize> TamanhoPedido(const QString& texto) {
 
 int main(int argc, char** argv) {
   Aplicacao app(argc, argv);
+  // Before anything loads the database client (the demo store creates a database).
+  ruz::app::SinaisDaJanela sinais;
   QApplication::setApplicationName(QStringLiteral("Ruziredazo de XML"));
   QApplication::setApplicationVersion(QStringLiteral(RUZ_VERSION));
   // The installed menu entry: the desktop shows its icon for the window.
@@ -101,8 +110,9 @@ int main(int argc, char** argv) {
                      "ela já escolhida."));
   const QCommandLineOption captureOption(
       QStringLiteral("captura"),
-      QStringLiteral("Com --demo: processa a loja, grava a imagem da janela em <arquivo> (e a do "
-                     "andamento ao lado) e fecha; as mensagens vão para a saída de erros."),
+      QStringLiteral(
+          "Com --demo: processa a loja, grava a imagem da janela em <arquivo> (e as do "
+          "andamento e das divergências ao lado) e fecha; as mensagens vão para a saída de erros."),
       QStringLiteral("arquivo"));
   const QCommandLineOption listOption(
       QStringLiteral("listar-controles"),
@@ -112,7 +122,12 @@ int main(int argc, char** argv) {
       QStringLiteral("tamanho"),
       QStringLiteral("Com --demo: o tamanho da janela, LARGURAxALTURA (1366x768) ou \"minimo\"."),
       QStringLiteral("tamanho"));
+  const QCommandLineOption processOption(
+      QStringLiteral("processar"),
+      QStringLiteral("Processa assim que a janela aparece, como um clique em Processar!, com as "
+                     "escolhas lembradas (com --demo, a loja de demonstração)."));
   parser.addOption(demoOption);
+  parser.addOption(processOption);
   parser.addOption(captureOption);
   parser.addOption(sizeOption);
   parser.addOption(listOption);
@@ -164,6 +179,7 @@ int main(int argc, char** argv) {
       std::cerr << "Não foi possível gerar a loja de demonstração: " << error.what() << "\n";
       return 1;
     }
+    std::cerr << "Loja de demonstração pronta; a pasta é apagada quando o programa fecha.\n";
   }
   if (parser.isSet(listOption)) {
     std::cout << form.objectName().toStdString() << " (" << form.metaObject()->className() << ")\n";
@@ -171,8 +187,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  QObject::connect(&sinais, &ruz::app::SinaisDaJanela::Recebido, &form,
+                   &ruz::app::TForm1::FecharPorSinal);
   form.show();
   if (tamanho) form.resize(tamanho->isEmpty() ? form.minimumSize() : *tamanho);
-  if (capturar) ruz::app::CapturarDemo(form, automaticas, parser.value(captureOption));
+  if (capturar) {
+    ruz::app::CapturarDemo(form, automaticas, parser.value(captureOption));
+  } else if (parser.isSet(processOption)) {
+    QTimer::singleShot(0, &form, [&form] { form.Processar(); });
+  }
   return app.exec();
 }

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -26,10 +29,14 @@
 #include "app/comparacao_grid.h"
 #include "app/execucao.h"
 #include "app/log_viewer.h"
+#include "app/origem_do_resultado.h"
+#include "app/painel_resultado.h"
+#include "app/painel_resumo.h"
 #include "app/path_cleanup.h"
 #include "app/radio_group.h"
 #include "base/processing_log.h"
 #include "db/credentials.h"
+#include "results/arquivos.h"
 #include "results/backup.h"
 #include "results/exportacao_csv.h"
 #include "results/filtro_csv.h"
@@ -40,7 +47,7 @@ namespace {
 
 // The window's client area and the places of its controls at 96 dpi. At the minimum size every
 // control still shows whole: the top band's left part and "Processar!" side by side, the bottom
-// bar's five buttons in a row.
+// bar's six buttons in a row.
 constexpr QSize kClientSize(1050, 570);
 constexpr QSize kMinimumClientSize(900, 560);
 
@@ -145,17 +152,18 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalSettings& settings,
   MontarProgresso();
   AjustarEscala();
 
-  gridComparacao_ = new ComparacaoGrid(settings_, scale_, this);
-  layout->Place(gridComparacao_, QRect(6, 150, 1036, 353), kAllSides);
+  resultado_ = new PainelResultado(settings_, scale_, this);
+  gridComparacao_ = resultado_->Grade();
+  layout->Place(resultado_, QRect(6, 150, 1036, 353), kAllSides);
   // Over the grid, tall enough to hold the cancel button when the window is at its minimum.
   layout->Place(pnlProgresso_, QRect(7, 260, 1034, 125), kAllSides);
   pnlProgresso_->raise();
   gridComparacao_->SetTable(cdsComparacao_.get());
 
-  bloqueaveis_ = {btnProcessar_,      btnExpoCSV_,     btnLog_,       btnFiltroPorCSV_,
-                  btnCarrBackup_,     btnBackupCons_,  rgTipo_,       edtBanco_,
-                  edtPathXML_,        dedDataInicial_, dedDataFinal_, chkInclProd_,
-                  chkLeituraCompleta_};
+  bloqueaveis_ = {btnProcessar_,       btnExpoCSV_,     btnLog_,       btnFiltroPorCSV_,
+                  btnCarrBackup_,      btnBackupCons_,  rgTipo_,       edtBanco_,
+                  edtPathXML_,         dedDataInicial_, dedDataFinal_, chkInclProd_,
+                  chkLeituraCompleta_, btnRelatorio_};
   LigarEventos();
   LigarAtalhos();
   FormCreate();
@@ -301,19 +309,20 @@ void TForm1::MontarBarraInferior(AnchorLayout* layout) {
   // The bar follows the bottom edge, the backup group with the three buttons beside it.
   const Anchors baixoEsquerda = Anchors(Anchor::Left) | Anchor::Bottom;
   btnExpoCSV_ = NewButton(QStringLiteral("btnExpoCSV"), QStringLiteral("&Exportar para CSV"), this);
+  // The two short captions take narrower buttons, so that the report's fits at the minimum width.
   btnExpoCSV_->setFocusPolicy(Qt::ClickFocus);
-  layout->Place(btnExpoCSV_, QRect(16, 515, 153, 48), baixoEsquerda);
+  layout->Place(btnExpoCSV_, QRect(16, 515, 110, 48), baixoEsquerda);
   btnLog_ =
       NewButton(QStringLiteral("btnLog"), QStringLiteral("Exibir LO&G do processamento"), this);
   btnLog_->setFocusPolicy(Qt::ClickFocus);
-  layout->Place(btnLog_, QRect(175, 515, 153, 48), baixoEsquerda);
+  layout->Place(btnLog_, QRect(132, 515, 153, 48), baixoEsquerda);
   btnFiltroPorCSV_ =
       NewButton(QStringLiteral("btnFiltroPorCSV"), QStringLiteral("&Filtrar Notas pelo CSV"), this);
   btnFiltroPorCSV_->setFocusPolicy(Qt::ClickFocus);
-  layout->Place(btnFiltroPorCSV_, QRect(334, 515, 153, 48), baixoEsquerda);
+  layout->Place(btnFiltroPorCSV_, QRect(291, 515, 125, 48), baixoEsquerda);
 
   grpPesqXML_ = NewFrameGroup(QStringLiteral("grpPesqXML"), this);
-  layout->Place(grpPesqXML_, QRect(493, 507, 324, 60), baixoEsquerda);
+  layout->Place(grpPesqXML_, QRect(422, 507, 324, 60), baixoEsquerda);
   auto* grupo = new AnchorLayout(grpPesqXML_, QSize(324, 60), &scale_);
   layouts_ << grupo;
   btnBackupCons_ = NewButton(QStringLiteral("btnBackupCons"),
@@ -323,6 +332,15 @@ void TForm1::MontarBarraInferior(AnchorLayout* layout) {
   btnCarrBackup_ = NewButton(QStringLiteral("btnCarrBackup"),
                              QStringLiteral("&Carregar consulta pelo backup"), grpPesqXML_);
   grupo->Place(btnCarrBackup_, QRect(164, 7, 153, 48));
+
+  // Its Alt+letter is a shortcut of the window: every letter of its caption is taken.
+  btnRelatorio_ =
+      NewButton(QStringLiteral("btnRelatorio"), QStringLiteral("Exportar relatório (Excel)"), this);
+  btnRelatorio_->setFocusPolicy(Qt::ClickFocus);
+  btnRelatorio_->setStatusTip(
+      QStringLiteral("Grava uma planilha do Excel com o resumo, a comparação com a divergência de "
+                     "cada linha, as lacunas de numeração e as ocorrências (Alt+W)"));
+  layout->Place(btnRelatorio_, QRect(752, 515, 134, 48), baixoEsquerda);
 
   pnlDetalhes_ = new QFrame(this);
   pnlDetalhes_->setObjectName(QStringLiteral("pnlDetalhes"));
@@ -359,6 +377,7 @@ void TForm1::LigarEventos() {
   clique(btnFiltroPorCSV_, &TForm1::btnFiltroPorCSVClick);
   clique(btnBackupCons_, &TForm1::btnBackupConsClick);
   clique(btnCarrBackup_, &TForm1::btnCarrBackupClick);
+  clique(btnRelatorio_, &TForm1::btnRelatorioClick);
   connect(chkTrabDataBD_, &QCheckBox::clicked, this, &TForm1::chkTrabDataBDClick);
   connect(chkTrabDataXML_, &QCheckBox::clicked, this, &TForm1::chkTrabDataXMLClick);
   connect(edtBanco_, &QLineEdit::textChanged, this, &TForm1::edtBancoChange);
@@ -387,6 +406,18 @@ void TForm1::LigarAtalhos() {
   connect(atalho("atalhoProcurar", QKeySequence::Find), &QShortcut::activated, gridComparacao_,
           &ComparacaoGrid::FocusSearch);
   connect(atalho("atalhoAjuda", Qt::Key_F1), &QShortcut::activated, this, &TForm1::MostrarAtalhos);
+  // The buttons whose captions have no letter left get their Alt+letter here; the help lists
+  // them (the property names the button, for whoever looks the shortcut up).
+  const auto altDoBotao = [&](const char* nome, Qt::Key letra, QAbstractButton* botao) {
+    QShortcut* shortcut = atalho(nome, QKeySequence(Qt::ALT | letra));
+    shortcut->setProperty("botao", botao->objectName());
+    connect(shortcut, &QShortcut::activated, botao, [botao] {
+      if (botao->isVisible() && botao->isEnabled()) botao->click();
+    });
+  };
+  altDoBotao("atalhoOcorrencias", Qt::Key_Q, resultado_->Resumo()->BotaoOcorrencias());
+  altDoBotao("atalhoRelatorio", Qt::Key_W, btnRelatorio_);
+  altDoBotao("atalhoResumo", Qt::Key_Z, resultado_->Resumo()->BotaoRecolher());
 
   // Also on the top band's context menu.
   auto* ajuda = new QAction(QStringLiteral("Atalhos do teclado (F1)"), this);
@@ -588,7 +619,9 @@ void TForm1::btnProcessarClick() {
   if (execucao_) return;
   configuracoes_.GravarEscolhas(EscolhasDaTela());
   engine::EntradaReconciliacao entrada = EntradaDaTela();
-  lbMsgProg_->setText(QString::fromUtf8(engine::kMsgLendoXML));
+  entradaDaExecucao_ = entrada;
+  faseMostrada_ = QString::fromUtf8(engine::kMsgLendoXML);
+  lbMsgProg_->setText(faseMostrada_);
   prb_Andamento_->setRange(0, 1);
   prb_Andamento_->setValue(0);
   btnCancProc_->setVisible(true);
@@ -599,14 +632,15 @@ void TForm1::btnProcessarClick() {
   atalhoCancelar_->setEnabled(true);
   // Nothing may read the comparison table while the worker fills it.
   gridComparacao_->SetTable(nullptr);
-  execucao_ = std::make_unique<ExecucaoReconciliacao>(
-      std::move(entrada), *cdsXML_, *cdsComparacao_, complemento_, ubCancProc_, nullptr);
+  execucao_ = std::make_unique<ExecucaoReconciliacao>(std::move(entrada), *cdsXML_, *cdsComparacao_,
+                                                      complemento_, ubCancProc_, nullptr);
   connect(execucao_.get(), &ExecucaoReconciliacao::Progresso, this, &TForm1::MostrarProgresso);
   connect(execucao_.get(), &ExecucaoReconciliacao::Terminou, this, &TForm1::TerminarReconciliacao);
   execucao_->Iniciar();
 }
 
 void TForm1::MostrarProgresso(const QString& mensagem, int posicao, int maximo) {
+  if (!mensagem.isEmpty()) faseMostrada_ = mensagem;
   if (!mensagem.isEmpty() && !fecharAoTerminar_) lbMsgProg_->setText(mensagem);
   // A bar whose maximum is 0 would show Qt's busy animation; it shows an empty bar instead.
   prb_Andamento_->setRange(0, std::max(maximo, 1));
@@ -621,15 +655,23 @@ void TForm1::TerminarReconciliacao(const engine::ResultadoReconciliacao& resulta
   if (!fecharAoTerminar_) {
     if (resultado.fim == engine::FimReconciliacao::Finalizado) {
       dialogs_.ShowMessage(this, QString::fromUtf8(engine::kMsgFinalizado));
-      // Queries that failed make the result incomplete: say how many, and where the log is.
-      if (resultado.consultasComFalha > 0) {
-        dialogs_.ShowMessage(this, QString::fromStdString(engine::MensagemConsultasComFalha(
-                                       resultado.consultasComFalha)));
+      // Queries that failed make the result incomplete: say how many, and where the log is
+      // (unless the window was asked to close while the first message was open).
+      if (resultado.consultasComFalha > 0 && !fecharAoTerminar_) {
+        dialogs_.ShowMessage(
+            this,
+            QString::fromStdString(engine::MensagemConsultasComFalha(resultado.consultasComFalha)));
       }
     } else if (resultado.fim == engine::FimReconciliacao::ErroImportacao) {
       dialogs_.ShowMessage(this, mensagem);
     }
   }
+  // What the grid shows now: this run's rows, whole or partial, or the result before it.
+  const std::string fase = faseMostrada_.toStdString();
+  if (ResultadoTrocado(resultado, fase)) {
+    origem_ = OrigemDaExecucao(entradaDaExecucao_, base::DateTime::Now());
+  }
+  if (const auto aviso = AvisoDoFim(resultado, fase)) resultado_->Avisar(*aviso);
   LimpezaDaReconciliacao();
   if (resultado.fim == engine::FimReconciliacao::Erro && !fecharAoTerminar_) {
     dialogs_.ShowMessage(this, mensagem);
@@ -640,6 +682,7 @@ void TForm1::TerminarReconciliacao(const engine::ResultadoReconciliacao& resulta
 
 void TForm1::LimpezaDaReconciliacao() {
   gridComparacao_->SetTable(cdsComparacao_.get());
+  AtualizarAnalise();
   pnlProgresso_->setVisible(false);
   atalhoCancelar_->setEnabled(false);
   DesbloquearBotoes();
@@ -655,9 +698,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   if (fecharAoTerminar_) return;
-  const bool cancelar = dialogs_.Ask(
-      this, QStringLiteral("Uma reconciliação está em andamento. Deseja cancelá-la e fechar o "
-                           "programa?"));
+  // A signal asks nothing.
+  const bool cancelar =
+      fecharPorSinal_ ||
+      dialogs_.Ask(this, QStringLiteral("Uma reconciliação está em andamento. Deseja cancelá-la e "
+                                        "fechar o programa?"));
   if (!cancelar) return;
   if (!ReconciliacaoEmAndamento()) {
     // The run ended while the question was open.
@@ -669,6 +714,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
   ubCancProc_ = true;
   lbMsgProg_->setText(QStringLiteral("Aguarde, cancelando o processamento..."));
   btnCancProc_->setEnabled(false);
+}
+
+void TForm1::FecharPorSinal() {
+  fecharPorSinal_ = true;
+  // What is open over the window returns as closed once this handler is done.
+  for (QWidget* janela : QApplication::topLevelWidgets()) {
+    if (janela->isModal() && janela->isVisible()) janela->close();
+  }
+  close();
 }
 
 // --- Result files -------------------------------------------------------------------------
@@ -703,7 +757,14 @@ void TForm1::btnFiltroPorCSVClick() {
     QWidget* painel;
     ~EsconderAoSair() { painel->setVisible(false); }
   } esconder{pnlProgresso_};
-  results::FiltrarPorCSV(*cdsComparacao_, CaminhoDe(*arquivo), [this] { AtualizarBarra(); });
+  // The filter adds a row for each number no row has, even when it stops at a bad token.
+  try {
+    results::FiltrarPorCSV(*cdsComparacao_, CaminhoDe(*arquivo), [this] { AtualizarBarra(); });
+  } catch (...) {
+    AtualizarAnalise();
+    throw;
+  }
+  AtualizarAnalise();
 }
 
 void TForm1::btnBackupConsClick() {
@@ -719,7 +780,45 @@ void TForm1::btnCarrBackupClick() {
                                          FiltroDoTipo(QStringLiteral("xml")));
   if (!arquivo) return;
   LembrarPastaDoArquivo(dialogo::kCarregarBackup, *arquivo);
-  results::CarregarBackup(*cdsComparacao_, complemento_, CaminhoDe(*arquivo));
+  // The result shown is the backup's now, whole: no banner of a run is true of it. A backup
+  // that cannot be read leaves no result, which the window shows too.
+  resultado_->Avisar(AvisoDoResultado::Nenhum);
+  try {
+    results::CarregarBackup(*cdsComparacao_, complemento_, CaminhoDe(*arquivo));
+  } catch (...) {
+    origem_.reset();
+    AtualizarAnalise();
+    throw;
+  }
+  origem_ = OrigemDoBackup(*cdsComparacao_, CaminhoDe(*arquivo),
+                           TipoDeDocumento(EntradaDaTela().tipo), base::DateTime::Now());
+  AtualizarAnalise();
+}
+
+void TForm1::AtualizarAnalise() {
+  resultado_->Analisar(*cdsComparacao_, complemento_, OrigemDoRelatorio().tipo);
+}
+
+results::EntradasDoRelatorio TForm1::OrigemDoRelatorio() const {
+  if (origem_) return *origem_;
+  return OrigemDaExecucao(EntradaDaTela(), base::DateTime::Now());
+}
+
+void TForm1::btnRelatorioClick() {
+  if (!cdsComparacao_->IsOpen()) {
+    dialogs_.ShowMessage(this, QStringLiteral("Ainda não há resultado para o relatório: clique em "
+                                              "Processar! ou carregue um backup da consulta."));
+    return;
+  }
+  const auto escolhido = dialogs_.SaveFile(this, PastaDoDialogo(dialogo::kRelatorio, QString()),
+                                           FiltroDoTipo(QStringLiteral("xlsx")));
+  if (!escolhido) return;
+  LembrarPastaDoArquivo(dialogo::kRelatorio, *escolhido);
+  const std::filesystem::path destino = results::NomeComExtensao(CaminhoDe(*escolhido), "xlsx");
+  results::GravarRelatorioXLSX(destino, *cdsComparacao_, complemento_, OrigemDoRelatorio());
+  dialogs_.ShowMessage(this,
+                       QStringLiteral("Relatório gravado em %1")
+                           .arg(QDir::toNativeSeparators(QFile::decodeName(destino.c_str()))));
 }
 
 }  // namespace ruz::app

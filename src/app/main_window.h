@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/anchor_layout.h"
@@ -14,6 +15,7 @@
 #include "app/dialogs.h"
 #include "app/regional_settings.h"
 #include "engine/reconciliacao.h"
+#include "results/relatorio_xlsx.h"
 #include "table/working_table.h"
 
 class QAction;
@@ -34,6 +36,7 @@ class AtalhosDialog;
 class ComparacaoGrid;
 class ExecucaoReconciliacao;
 class LogViewer;
+class PainelResultado;
 class RadioGroup;
 
 // The first day of `today`'s month and `today`: the period the window starts with.
@@ -51,7 +54,11 @@ std::pair<QDate, QDate> PeriodoInicial(QDate today);
 // its size and place, the widths of the grid's columns and the last folder of each file dialog
 // (Configuracoes); "Restaurar padrões" forgets them. Keyboard: F5 "Processar!", Esc cancels a
 // run, Ctrl+F the grid's search, F1 the list of shortcuts; every button and field has its
-// Alt+letter.
+// Alt+letter (Alt+Q, Alt+W and Alt+Z for the buttons whose captions have none left).
+//
+// Over the grid, the summary of the result (its divergence categories, findings and numbering
+// gaps) and a banner when the result shown is partial or the previous one; "Exportar relatório
+// (Excel)" writes all of it to a workbook.
 class TForm1 final : public QWidget {
   Q_OBJECT
 
@@ -95,6 +102,13 @@ class TForm1 final : public QWidget {
   // Shows the list of shortcuts (F1).
   void MostrarAtalhos();
 
+  // Closes the window as its close button does, for a signal (SIGINT, SIGTERM, SIGHUP): without
+  // asking anything. A run is cancelled and the window closes once the worker has stopped; a
+  // question or message open is closed as if answered no.
+  void FecharPorSinal();
+  // Whether the window closes as soon as the run under way has stopped.
+  bool FechamentoPedido() const { return fecharAoTerminar_; }
+
  signals:
   // A run's clean-up is over and the window is idle again.
   void ReconciliacaoConcluida();
@@ -128,12 +142,19 @@ class TForm1 final : public QWidget {
   void btnFiltroPorCSVClick();
   void btnBackupConsClick();
   void btnCarrBackupClick();
+  void btnRelatorioClick();
   void chkTrabDataBDClick();
   void chkTrabDataXMLClick();
   void edtBancoChange();
   void edtPathXMLChange();
   void EscolherBanco();
   void EscolherPastaXML();
+
+  // Analyses the result in the tables again, when no run fills them, for the result area.
+  void AtualizarAnalise();
+  // What the workbook report says of the result shown: where it came from, or the window's
+  // choices when nothing is known of it.
+  results::EntradasDoRelatorio OrigemDoRelatorio() const;
 
   void MostrarProgresso(const QString& mensagem, int posicao, int maximo);
   void TerminarReconciliacao(const engine::ResultadoReconciliacao& resultado);
@@ -149,7 +170,13 @@ class TForm1 final : public QWidget {
   table::ComplementoDaComparacao complemento_;
   std::atomic<bool> ubCancProc_{false};
   std::unique_ptr<ExecucaoReconciliacao> execucao_;
+  // The inputs of the run under way, and the last phase it showed.
+  engine::EntradaReconciliacao entradaDaExecucao_;
+  QString faseMostrada_;
+  // Where the result in the comparison table came from; nothing before any.
+  std::optional<results::EntradasDoRelatorio> origem_;
   bool fecharAoTerminar_ = false;
+  bool fecharPorSinal_ = false;
   QList<QWidget*> bloqueaveis_;
   QList<AnchorLayout*> layouts_;
   LogViewer* logViewer_ = nullptr;
@@ -178,7 +205,8 @@ class TForm1 final : public QWidget {
   QDateEdit* dedDataFinalXML_ = nullptr;
   QPushButton* btnProcessar_ = nullptr;
 
-  // Grid and progress overlay.
+  // Result area (the grid among it) and progress overlay.
+  PainelResultado* resultado_ = nullptr;
   ComparacaoGrid* gridComparacao_ = nullptr;
   QFrame* pnlProgresso_ = nullptr;
   QLabel* lbMsgProg_ = nullptr;
@@ -192,6 +220,7 @@ class TForm1 final : public QWidget {
   QGroupBox* grpPesqXML_ = nullptr;
   QPushButton* btnBackupCons_ = nullptr;
   QPushButton* btnCarrBackup_ = nullptr;
+  QPushButton* btnRelatorio_ = nullptr;
   QFrame* pnlDetalhes_ = nullptr;
   QPlainTextEdit* mmDetalhes_ = nullptr;
 };

@@ -101,6 +101,15 @@ const LojaGerada& LojaPequena() {
   return loja.gerada;
 }
 
+const LojaGerada& LojaDoMes() {
+  static const LojaComPasta loja("loja-do-mes", [] {
+    demo::ParametrosDemo parametros = Parametros(5, 30, 34, 30, 34);
+    parametros.mesReal = true;
+    return parametros;
+  }());
+  return loja.gerada;
+}
+
 const LojaGerada& LojaGrande() {
   static const LojaComPasta loja("loja-grande", Parametros(11, 4000, 4200, 10, 10));
   return loja.gerada;

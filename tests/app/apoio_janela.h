@@ -71,6 +71,9 @@ struct LojaGerada {
 };
 // A small store (a few dozen documents of each kind).
 const LojaGerada& LojaPequena();
+// A small store handed over as a real month: sub-folders, a ZIP archive, cancellation events
+// and the odd files that a complete reading reports as findings.
+const LojaGerada& LojaDoMes();
 // A store whose run lasts long enough to be cancelled or closed in its matching pass.
 const LojaGerada& LojaGrande();
 

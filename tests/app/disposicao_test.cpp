@@ -13,6 +13,8 @@
 
 #include "apoio_janela.h"
 #include "app/main_window.h"
+#include "app/painel_resultado.h"
+#include "app/painel_resumo.h"
 
 namespace ruz::app {
 namespace {
@@ -30,12 +32,13 @@ std::string Nome(const QWidget* controle) {
   return controle->objectName().toStdString();
 }
 
-// The progress overlay covers the grid by design, while a run goes on.
+// The progress overlay covers the result area (the grid among it) by design, while a run goes
+// on.
 bool SobreposicaoPrevista(const QWidget* a, const QWidget* b) {
   const auto par = [&](const char* x, const char* y) {
     return a->objectName() == QLatin1String(x) && b->objectName() == QLatin1String(y);
   };
-  return par("pnlProgresso", "gridComparacao") || par("gridComparacao", "pnlProgresso");
+  return par("pnlProgresso", "pnlResultado") || par("pnlResultado", "pnlProgresso");
 }
 
 void ConferirDisposicao(const QWidget& janela, const std::string& momento) {
@@ -76,7 +79,8 @@ class DisposicaoTest : public ::testing::Test {
  protected:
   DisposicaoTest() : form_(dialogos_, RegionalSettings::BrazilianPortuguese()) { form_.show(); }
 
-  // Checks the window at its current size, idle and with the progress overlay up.
+  // Checks the window at its current size, idle and with the progress overlay up, with each
+  // banner over the grid and with the summary folded.
   void Conferir(const std::string& momento) {
     QCoreApplication::processEvents();
     ConferirDisposicao(form_, momento);
@@ -84,9 +88,25 @@ class DisposicaoTest : public ::testing::Test {
     overlay->show();
     QCoreApplication::processEvents();
     ConferirDisposicao(form_, momento + " (processando)");
-    const QRect grade = Controle<QWidget>(form_, "gridComparacao")->geometry();
-    EXPECT_TRUE(grade.contains(overlay->geometry())) << momento << ": o andamento sai da grade";
+    const QRect resultado = Controle<QWidget>(form_, "pnlResultado")->geometry();
+    EXPECT_TRUE(resultado.contains(overlay->geometry())) << momento << ": o andamento sai da grade";
     overlay->hide();
+
+    auto* painel = Controle<PainelResultado>(form_, "pnlResultado");
+    for (const AvisoDoResultado aviso :
+         {AvisoDoResultado::ParcialNaComparacao, AvisoDoResultado::ParcialNaVarredura,
+          AvisoDoResultado::ParcialPorErro, AvisoDoResultado::AnteriorPorCancelamento,
+          AvisoDoResultado::AnteriorPorErro}) {
+      painel->Avisar(aviso);
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(Controle<QWidget>(form_, "pnlAviso")->isVisible());
+      ConferirDisposicao(form_, momento + " (aviso " + std::to_string(int(aviso)) + ")");
+    }
+    painel->Avisar(AvisoDoResultado::Nenhum);
+    painel->Resumo()->Recolher(true);
+    QCoreApplication::processEvents();
+    ConferirDisposicao(form_, momento + " (resumo recolhido)");
+    painel->Resumo()->Recolher(false);
   }
 
   DialogosDeTeste dialogos_;
@@ -128,6 +148,7 @@ TEST_F(DisposicaoTest, EveryControlStaysWholeAndApartAtEverySize) {
   };
   EXPECT_GT(naJanela("grpPesqXML").bottom(), form_.height() - 20);
   EXPECT_GT(naJanela("btnExpoCSV").bottom(), form_.height() - 20);
+  EXPECT_GT(naJanela("btnRelatorio").bottom(), form_.height() - 20);
   EXPECT_GT(naJanela("btnProcessar").right(), form_.width() - 40);
   EXPECT_GT(naJanela("gridComparacao").height(), form_.height() - 400);
   EXPECT_GT(naJanela("gridComparacao").width(), form_.width() - 40);

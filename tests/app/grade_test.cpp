@@ -15,10 +15,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 #include "apoio_janela.h"
 #include "app/comparacao_grid.h"
 #include "app/comparacao_model.h"
+#include "app/cores_divergencia.h"
 #include "app/grid_parts.h"
 #include "table/tabelas.h"
 
@@ -128,11 +130,18 @@ TEST_F(GradeTest, ShowsTheColumnsInDisplayOrderWithTheFieldNamesAndWidths) {
       "SerieXML",       "SituacaoBanco",   "SituacaoXML",    "NotaOriginalBanco", "ExistemAmbos",
       "ValoresIguais",  "FiltroCSV",       "SemChaveBanco",  "Codigo_Prod",       "CFOP_Prod",
       "CST_CSOSN",      "Bruto_Prod",      "Acrescimo_Prod", "Desconto_Prod",     "Total_Prod"};
+  // The table's fields in their order, then the computed "Divergência"...
   QStringList cabecalhos;
   for (int c = 0; c < Model()->columnCount(); ++c) {
     cabecalhos << Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
   }
-  EXPECT_EQ(cabecalhos, ordem);
+  EXPECT_EQ(cabecalhos, ordem + QStringList{"Divergência"});
+  // ... which the grid shows first, the fields after it in their order.
+  QStringList mostrados;
+  for (int v = 0; v < grade_.Header()->count(); ++v) {
+    mostrados << Model()->FieldName(grade_.Header()->logicalIndex(v));
+  }
+  EXPECT_EQ(mostrados, QStringList{"Divergência"} + ordem);
   // The design widths, widened where the heading with its sort arrow and filter button needs
   // more room (they used to cut it).
   FilterHeader* cabecalho = grade_.Header();
@@ -150,10 +159,13 @@ TEST_F(GradeTest, ShowsTheColumnsInDisplayOrderWithTheFieldNamesAndWidths) {
     EXPECT_GE(cabecalho->sectionSize(c), cabecalho->WidthForHeading(c))
         << Model()->FieldName(c).toStdString();
   }
-  // A column at the default width shows its whole heading; the key column its 44 digits.
+  // A column at the default width shows its whole heading; the key column its 44 digits; the
+  // divergence column its longest category with the swatch.
   EXPECT_GT(grade_.Header()->sectionSize(Coluna("NotaOriginalBanco")),
             metricas.horizontalAdvance("NotaOriginalBanco"));
   EXPECT_GT(grade_.Header()->sectionSize(0), metricas.horizontalAdvance(QString(44, u'8')));
+  EXPECT_GT(grade_.Header()->sectionSize(Coluna("Divergência")),
+            metricas.horizontalAdvance("Sem chave no banco") + View()->iconSize().width());
 }
 
 TEST_F(GradeTest, ShowsMoneyAndDatesInTheRegionalFormats) {
@@ -192,11 +204,13 @@ TEST_F(GradeTest, SumsAndCountsInTheFooterUnderTheirOwnColumns) {
       const int coluna = ComparacaoModel::ColumnOfSummary(i);
       const QRect celula = rodape->SummaryRect(i);
       if (celula.isEmpty()) continue;
+      // A frozen column (the key's count) stands where its heading does over the view's left
+      // edge, scrolled or not.
+      const bool fixa = ComparacaoGrid::FrozenColumnList().contains(coluna);
+      const QHeaderView* titulo = fixa ? grade_.FrozenHeader() : cabecalho;
+      const QWidget* celulas = fixa ? grade_.FrozenColumns()->viewport() : View()->viewport();
       const int esquerda =
-          View()
-              ->viewport()
-              ->mapTo(&grade_, QPoint(cabecalho->sectionViewportPosition(coluna), 0))
-              .x();
+          celulas->mapTo(&grade_, QPoint(titulo->sectionViewportPosition(coluna), 0)).x();
       EXPECT_EQ(rodape->mapTo(&grade_, celula.topLeft()).x(), esquerda) << momento << " " << i;
       EXPECT_EQ(celula.width(), cabecalho->sectionSize(coluna)) << momento << " " << i;
     }
@@ -209,6 +223,158 @@ TEST_F(GradeTest, SumsAndCountsInTheFooterUnderTheirOwnColumns) {
   View()->horizontalScrollBar()->setValue(View()->horizontalScrollBar()->maximum() / 2);
   QCoreApplication::processEvents();
   alinhado("rolada");
+  // The key's count stays in sight with its column.
+  EXPECT_FALSE(rodape->SummaryRect(2).isEmpty());
+}
+
+TEST_F(GradeTest, TheDivergenceAndTheKeyStayWhileTheOtherColumnsScrollSideways) {
+  QTableView* fixas = grade_.FrozenColumns();
+  ASSERT_NE(fixas, nullptr);
+  EXPECT_TRUE(fixas->isVisible());
+  QStringList mostradas;
+  for (int v = 0; v < fixas->horizontalHeader()->count(); ++v) {
+    const int coluna = fixas->horizontalHeader()->logicalIndex(v);
+    if (!fixas->isColumnHidden(coluna)) mostradas << Model()->FieldName(coluna);
+  }
+  EXPECT_EQ(mostradas, QStringList({"Divergência", "Chave"}));
+
+  grade_.resize(700, 300);
+  QCoreApplication::processEvents();
+  const QModelIndex chave = Model()->index(1, Coluna("Chave"));
+  const QModelIndex numero = Model()->index(1, Coluna("NumeroNotaXML"));
+  const auto naGrade = [&](const QTableView* vista, const QModelIndex& celula) {
+    return QRect(vista->viewport()->mapTo(&grade_, vista->visualRect(celula).topLeft()),
+                 vista->visualRect(celula).size());
+  };
+  const QRect chaveAntes = naGrade(fixas, chave);
+  const QImage imagemAntes = grade_.grab(chaveAntes).toImage();
+  const QRect numeroAntes = naGrade(View(), numero);
+  const QRect somaAntes = grade_.Footer()->SummaryRect(2);  // the count of keys
+
+  QScrollBar* lateral = View()->horizontalScrollBar();
+  ASSERT_GT(lateral->maximum(), 0);
+  lateral->setValue(lateral->maximum());
+  QCoreApplication::processEvents();
+  // The key stays where it was, drawn the same, on top; the others moved by the scroll.
+  EXPECT_EQ(naGrade(fixas, chave), chaveAntes);
+  EXPECT_EQ(grade_.grab(chaveAntes).toImage(), imagemAntes);
+  EXPECT_EQ(grade_.childAt(chaveAntes.center()), fixas->viewport());
+  EXPECT_EQ(naGrade(View(), numero), numeroAntes.translated(-lateral->value(), 0));
+  EXPECT_EQ(grade_.Footer()->SummaryRect(2), somaAntes);
+  // The mirrored bar under the footer moved with it.
+  auto* barra = grade_.findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(barra, nullptr);
+  EXPECT_EQ(barra->value(), lateral->value());
+
+  // A cell reached from the keyboard comes out from under the frozen columns.
+  const QModelIndex logoDepois = Model()->index(1, Coluna("NumeroNotaBanco"));
+  View()->setCurrentIndex(logoDepois);
+  QCoreApplication::processEvents();
+  EXPECT_LT(lateral->value(), lateral->maximum());
+  EXPECT_GE(View()->visualRect(logoDepois).left(), fixas->width());
+  // The frozen ones scroll the rows only.
+  const int antes = lateral->value();
+  View()->setCurrentIndex(Model()->index(4, Coluna("Chave")));
+  EXPECT_EQ(lateral->value(), antes);
+}
+
+TEST_F(GradeTest, EachRowTakesTheColourAndTheNameOfItsCategory) {
+  using analise::Categoria;
+  const std::vector<Categoria> categorias = {Categoria::Conferido, Categoria::ValorDiferente,
+                                             Categoria::SoNoBanco, Categoria::SoNoXML,
+                                             Categoria::Conferido};
+  Model()->SetCategories(categorias);
+  const int divergencia = Coluna("Divergência");
+  const auto fundos = FundosDasCategorias(grade_.palette());
+  QTableView* fixas = grade_.FrozenColumns();
+  const int vazia = Coluna("SerieXML");  // no row has a value there
+  View()->scrollTo(Model()->index(0, vazia));
+  QCoreApplication::processEvents();
+  const QImage imagem = View()->viewport()->grab().toImage();
+  for (int linha = 0; linha < Model()->rowCount(); ++linha) {
+    SCOPED_TRACE(linha);
+    const Categoria categoria = categorias[std::size_t(linha)];
+    EXPECT_EQ(Celula(linha, "Divergência").toStdString(), analise::NomeDaCategoria(categoria));
+    const QVariant fundo = Model()->index(linha, Coluna("ValorXML")).data(Qt::BackgroundRole);
+    if (categoria == Categoria::Conferido) {
+      EXPECT_FALSE(fundo.isValid());
+      continue;
+    }
+    const QColor cor = fundos[std::size_t(categoria)];
+    EXPECT_EQ(fundo.value<QColor>(), cor);
+    EXPECT_FALSE(Model()->index(linha, divergencia).data(Qt::DecorationRole).isNull());
+    // Painted so: the right end of a cell with no text in it.
+    const QRect celula = View()->visualRect(Model()->index(linha, vazia));
+    EXPECT_EQ(imagem.pixelColor(celula.right() - 3, celula.center().y()), cor);
+    const QRect fixa = fixas->visualRect(Model()->index(linha, divergencia));
+    EXPECT_EQ(fixas->viewport()->grab().toImage().pixelColor(fixa.right() - 3, fixa.center().y()),
+              cor);
+  }
+  // Its value list holds the categories by name, and filters like any column.
+  QListWidget* lista = AbrirFiltro("Divergência");
+  ASSERT_NE(lista, nullptr);
+  QStringList itens;
+  for (int i = 3; i < lista->count(); ++i) itens << lista->item(i)->text();
+  EXPECT_EQ(itens, QStringList({"Só no banco", "Só no XML", "Valor diferente", "Conferido"}));
+  Escolher(lista, "Conferido");
+  EXPECT_EQ(grade_.Bar()->Description(), "Divergência = Conferido");
+  EXPECT_EQ(Coluna("NumeroNotaXML", 0), QStringList({"1001", "1100"}));
+  // Sorted by it, in the categories' order.
+  Model()->ClearFilter();
+  Model()->sort(divergencia, Qt::AscendingOrder);
+  EXPECT_EQ(Coluna("Divergência", 0),
+            QStringList({"Só no banco", "Só no XML", "Valor diferente", "Conferido", "Conferido"}));
+}
+
+TEST(CoresDasCategoriasTest, ReadOnLightAndDarkPalettesAndNeverLookAlike) {
+  const auto luminancia = [](const QColor& cor) {
+    const auto canal = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(cor.redF()) + 0.7152 * canal(cor.greenF()) + 0.0722 * canal(cor.blueF());
+  };
+  const auto contraste = [&](const QColor& a, const QColor& b) {
+    const double la = luminancia(a);
+    const double lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  const auto distancia = [](const QColor& a, const QColor& b) {
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+  };
+  const struct {
+    const char* nome;
+    QColor base;
+    QColor texto;
+  } paletas[] = {
+      {"clara", Qt::white, Qt::black},
+      {"clara acinzentada", QColor(240, 240, 240), QColor(30, 30, 30)},
+      {"escura", QColor(42, 42, 42), Qt::white},
+      {"preta", Qt::black, QColor(220, 220, 220)},
+  };
+  for (const auto& paleta : paletas) {
+    SCOPED_TRACE(paleta.nome);
+    QPalette cores;
+    cores.setColor(QPalette::Base, paleta.base);
+    cores.setColor(QPalette::Text, paleta.texto);
+    const auto fundos = FundosDasCategorias(cores);
+    // The banner's amber too.
+    EXPECT_GE(contraste(FundoDoAviso(cores), paleta.texto), 4.5);
+    EXPECT_GE(distancia(FundoDoAviso(cores), paleta.base), 40);
+    for (const analise::Categoria categoria : analise::kCategorias) {
+      const QColor& fundo = fundos[std::size_t(categoria)];
+      // "Conferido" keeps the grid's own colours; every other category is tinted.
+      EXPECT_EQ(fundo.isValid(), categoria != analise::Categoria::Conferido);
+      if (!fundo.isValid()) continue;
+      EXPECT_GE(contraste(fundo, paleta.texto), 4.5) << analise::NomeDaCategoria(categoria);
+      EXPECT_GE(distancia(fundo, paleta.base), 40) << analise::NomeDaCategoria(categoria);
+      for (const analise::Categoria outra : analise::kCategorias) {
+        const QColor& dela = fundos[std::size_t(outra)];
+        if (outra == categoria || !dela.isValid()) continue;
+        EXPECT_GE(distancia(fundo, dela), 25)
+            << analise::NomeDaCategoria(categoria) << " e " << analise::NomeDaCategoria(outra);
+      }
+    }
+  }
 }
 
 TEST_F(GradeTest, FiltersAColumnByOneOfItsValuesInOneClick) {

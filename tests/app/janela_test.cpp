@@ -231,14 +231,15 @@ TEST(DialogosTest, OpenInTheHomeFolderWhenTheGivenOneIsMissing) {
 
 // --- Enabling rules -----------------------------------------------------------------------
 
-// The complete-reading box joined the twelve controls of old, at the end of the list.
-TEST_F(JanelaTest, BlocksAndUnblocksExactlyTheThirteenControlsInOrder) {
+// The complete-reading box joined the twelve controls of old, at the end of the list, and the
+// report's button after it.
+TEST_F(JanelaTest, BlocksAndUnblocksExactlyTheFourteenControlsInOrder) {
   QStringList nomes;
   for (const QWidget* controle : form_.ControlesBloqueaveis()) nomes << controle->objectName();
   EXPECT_EQ(nomes,
             QStringList({"btnProcessar", "btnExpoCSV", "btnLog", "btnFiltroPorCSV", "btnCarrBackup",
                          "btnBackupCons", "rgTipo", "edtBanco", "edtPathXML", "dedDataInicial",
-                         "dedDataFinal", "chkInclProd", "chkLeituraCompleta"}));
+                         "dedDataFinal", "chkInclProd", "chkLeituraCompleta", "btnRelatorio"}));
   form_.BloquearBotoes();
   for (const QWidget* controle : form_.ControlesBloqueaveis()) EXPECT_FALSE(controle->isEnabled());
   // Other controls stay as they were.

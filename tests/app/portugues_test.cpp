@@ -162,21 +162,25 @@ TEST_F(PortuguesTest, TheWindowShowsSystemAndParserErrorsInPortuguese) {
   tabela.FieldAt(table::CamposComparacao::NumeroNotaBanco).SetInteger(1001);
   tabela.Post();
   GravarArquivo(pasta_ / "quebrado.xml", "<DATAPACKET><METADATA>");
-  // A "folder" that is a file.
+  // A "folder" that is a file, for the CSV and for the workbook report.
   dialogos_.arquivos = {Texto(pasta_ / "quebrado.xml" / "a.csv"),
+                        Texto(pasta_ / "quebrado.xml" / "relatorio.xlsx"),
                         Texto(pasta_ / "quebrado.xml")};
   Controle<QPushButton>(form_, "btnExpoCSV")->click();
+  Controle<QPushButton>(form_, "btnRelatorio")->click();
   Controle<QPushButton>(form_, "btnCarrBackup")->click();
 
   const QStringList mensagens = dialogos_.Mensagens();
-  ASSERT_EQ(mensagens.size(), 2);
-  EXPECT_TRUE(mensagens[0].contains("quebrado.xml não é uma pasta"))
-      << mensagens[0].toStdString();
+  ASSERT_EQ(mensagens.size(), 3);
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(mensagens[i].contains("quebrado.xml não é uma pasta"))
+        << mensagens[i].toStdString();
+  }
   EXPECT_TRUE(
-      mensagens[1].startsWith("O arquivo não é um backup de consulta válido: XML malformado"))
-      << mensagens[1].toStdString();
-  EXPECT_FALSE(mensagens[1].contains(QRegularExpression("[Ee]rror|[Mm]ismatch|[Nn]o document")))
-      << mensagens[1].toStdString();
+      mensagens[2].startsWith("O arquivo não é um backup de consulta válido: XML malformado"))
+      << mensagens[2].toStdString();
+  EXPECT_FALSE(mensagens[2].contains(QRegularExpression("[Ee]rror|[Mm]ismatch|[Nn]o document")))
+      << mensagens[2].toStdString();
   for (const QString& mensagem : mensagens) {
     EXPECT_FALSE(mensagem.contains(QRegularExpression("[Nn]ot a directory|[Nn]o such")))
         << mensagem.toStdString();
@@ -215,7 +219,7 @@ TEST(AjudaDosProgramasTest, TheCommandLineGivesTheSystemsErrorsInPortugueseToo) 
   ASSERT_TRUE(processo.waitForFinished(30000));
   EXPECT_EQ(processo.exitCode(), 1);
   const QString erro = QString::fromUtf8(processo.readAllStandardError());
-  EXPECT_TRUE(erro.contains("quebrado.xml não é uma pasta"))
+  EXPECT_TRUE(erro.contains("arquivo ou pasta não encontrado (No such file or directory)"))
       << erro.toStdString();
 }
 

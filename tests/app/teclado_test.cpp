@@ -64,20 +64,45 @@ bool Alcancavel(const QWidget* controle) {
          !controle->objectName().isEmpty() && !controle->objectName().startsWith("qt_");
 }
 
+// The Alt+letter shortcuts the window gives the buttons whose captions have no letter left,
+// by the button they click.
+std::map<QString, QKeySequence> AtalhosDeBotoes(const QWidget& janela) {
+  std::map<QString, QKeySequence> atalhos;
+  for (const QShortcut* atalho : janela.findChildren<QShortcut*>()) {
+    const QString botao = atalho->property("botao").toString();
+    if (!botao.isEmpty()) atalhos.emplace(botao, atalho->key());
+  }
+  return atalhos;
+}
+
 TEST_F(TecladoTest, EveryButtonAndFieldLabelHasAnAltLetterOfItsOwn) {
   std::map<QString, QString> letras;  // letter -> control
   int rotulos = 0;
-  const auto conferir = [&](const QWidget* controle, const QString& texto) {
-    const QKeySequence mnemonico = QKeySequence::mnemonic(texto);
-    EXPECT_FALSE(mnemonico.isEmpty()) << controle->objectName().toStdString();
-    if (mnemonico.isEmpty()) return;
-    const auto [onde, nova] = letras.emplace(mnemonico.toString(), controle->objectName());
-    EXPECT_TRUE(nova) << mnemonico.toString().toStdString() << ": "
+  const auto registrar = [&](const QWidget* controle, const QKeySequence& letra) {
+    EXPECT_FALSE(letra.isEmpty()) << controle->objectName().toStdString();
+    if (letra.isEmpty()) return;
+    EXPECT_EQ(letra[0].keyboardModifiers(), Qt::AltModifier) << letra.toString().toStdString();
+    const auto [onde, nova] = letras.emplace(letra.toString(), controle->objectName());
+    EXPECT_TRUE(nova) << letra.toString().toStdString() << ": "
                       << controle->objectName().toStdString() << " e "
                       << onde->second.toStdString();
   };
+  const auto conferir = [&](const QWidget* controle, const QString& texto) {
+    registrar(controle, QKeySequence::mnemonic(texto));
+  };
+  // A button has the letter marked in its caption, or else a shortcut of the window (never
+  // both).
+  const auto atalhos = AtalhosDeBotoes(form_);
   for (const QAbstractButton* botao : form_.findChildren<QAbstractButton*>()) {
-    if (Alcancavel(botao)) conferir(botao, botao->text());
+    if (!Alcancavel(botao)) continue;
+    const auto atalho = atalhos.find(botao->objectName());
+    if (atalho == atalhos.end()) {
+      conferir(botao, botao->text());
+    } else {
+      EXPECT_TRUE(QKeySequence::mnemonic(botao->text()).isEmpty())
+          << botao->objectName().toStdString();
+      registrar(botao, atalho->second);
+    }
   }
   for (const QLabel* rotulo : form_.findChildren<QLabel*>()) {
     if (!Alcancavel(rotulo) || rotulo->buddy() == nullptr) continue;
@@ -98,9 +123,10 @@ TEST_F(TecladoTest, EveryButtonAndFieldLabelHasAnAltLetterOfItsOwn) {
     EXPECT_EQ(companheiro->objectName(), campo);
   }
   EXPECT_EQ(rotulos, int(std::size(campos)));
-  // Twelve buttons (seven push buttons, the two kinds, the two boxes and "Limpar filtro") and
-  // the five labels.
-  EXPECT_EQ(letras.size(), 17u);
+  // Twelve buttons of old (seven push buttons, the two kinds, the two boxes and "Limpar
+  // filtro"); the report's button, the summary's, its box and its buttons of findings and gaps;
+  // and the five labels.
+  EXPECT_EQ(letras.size(), 22u);
 }
 
 // Tab goes through the controls in the window's order of old, the complete-reading box after the
@@ -136,6 +162,12 @@ TEST_F(TecladoTest, AnAltLetterActsOnItsControl) {
   const auto pediu = [this](Chamada::Tipo tipo) {
     return [this, tipo](TForm1&) { return dialogos_.DoTipo(tipo).size() == 1; };
   };
+  const auto aberta = [](const char* nome) {
+    return [nome](TForm1& form) {
+      const auto* janela = form.findChild<QWidget*>(nome);
+      return janela != nullptr && janela->isVisible();
+    };
+  };
   const auto disse = [this](const char* mensagem) {
     return [this, mensagem](TForm1&) {
       return dialogos_.Mensagens().size() == 1 && dialogos_.Mensagens()[0].contains(mensagem);
@@ -159,8 +191,16 @@ TEST_F(TecladoTest, AnAltLetterActsOnItsControl) {
       {Qt::Key_C, pediu(Chamada::Tipo::Abrir)},
       {Qt::Key_F, disse("Não existe dados para filtrar")},
       {Qt::Key_G, disse("Ainda não há LOG")},
+      {Qt::Key_W, disse("Ainda não há resultado para o relatório")},
+      {Qt::Key_V, marcado("chkSomenteDivergencias", true)},
+      {Qt::Key_Z, [](TForm1& form) { return Controle<QWidget>(form, "tabResumo")->isHidden(); }},
+      {Qt::Key_Q, aberta("dlgOcorrencias")},
+      {Qt::Key_D, aberta("dlgLacunas")},
   };
   for (const auto& caso : casos) {
+    // The lists open in windows of their own: the next letter is the main window's again.
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     dialogos_.chamadas.clear();
     dialogos_.arquivos = {std::nullopt};
     Tecla(caso.letra, Qt::AltModifier);
@@ -213,7 +253,8 @@ TEST_F(TecladoTest, F1ListsEveryShortcutOfTheWindow) {
   for (int linha = 0; linha < tabela->rowCount(); ++linha) teclas << tabela->item(linha, 0)->text();
   // Each shortcut of the window is in the list.
   const auto atalhos = form_.findChildren<QShortcut*>();
-  EXPECT_EQ(atalhos.size(), 4);
+  // F5, Esc, Ctrl+F, F1 and the Alt+letters of the three buttons without one in their captions.
+  EXPECT_EQ(atalhos.size(), 7);
   for (const QShortcut* atalho : atalhos) {
     const QString tecla = atalho->key().toString();
     EXPECT_TRUE(std::any_of(teclas.begin(), teclas.end(), [&](const QString& t) {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "analise/comparacao_de_teste.h"
 #include "results/apoio.h"
 #include "results/erros.h"
+#include "support/planilha_de_teste.h"
 
 namespace ruz::results {
 namespace {
@@ -18,59 +18,12 @@ using analise::teste::Linha;
 using base::DateTime;
 using testing::WriteBytes;
 
-// Opens the workbook with openpyxl, a spreadsheet reader of its own, and lists what a user would
-// see: the sheets, each sheet's frozen pane and auto-filter, then every cell that holds something
-// as "Sheet!A1 kind number-format value", dates as the reader takes them. Given sheet names, it
-// reads without loading the whole workbook: each sheet's extent, and the cells of those sheets.
-constexpr const char* kLeitor = R"(
-import datetime, sys
-import openpyxl
-somente = sys.argv[2:]
-livro = openpyxl.load_workbook(sys.argv[1], read_only=bool(somente))
-print("folhas " + "|".join(livro.sheetnames))
-for folha in livro.worksheets:
-    if somente:
-        print("extensao %s %s" % (folha.title, folha.calculate_dimension()))
-        if folha.title not in somente:
-            continue
-    else:
-        print("painel %s %s filtro %s" % (folha.title, folha.freeze_panes, folha.auto_filter.ref))
-    for linha in folha.iter_rows():
-        for celula in linha:
-            valor = celula.value
-            if valor is None:
-                continue
-            if isinstance(valor, datetime.datetime):
-                tipo, valor = "data", valor.strftime("%Y-%m-%d %H:%M")
-            elif isinstance(valor, str):
-                tipo = "texto"
-            else:
-                tipo, valor = "numero", format(valor, ".15g")
-            print("%s!%s %s %s %s" % (folha.title, celula.coordinate, tipo, celula.number_format, valor))
-)";
-
 class RelatorioXLSX : public testing::TempFolder {
  protected:
-  // The lines the reader prints; fails the test when it cannot read the workbook.
+  // What the workbook shows, as teste::LerPlanilha lists it.
   std::set<std::string> Ler(const std::filesystem::path& livro, const std::string& folha = {}) {
-    WriteBytes(Path("leitor.py"), kLeitor);
-    const std::string comando = "/usr/bin/python3 '" + Path("leitor.py").string() + "' '" +
-                                livro.string() + "'" + (folha.empty() ? "" : " '" + folha + "'") +
-                                " 2>&1";
-    FILE* saida = ::popen(comando.c_str(), "r");
-    EXPECT_NE(saida, nullptr);
-    std::string texto;
-    char bloco[4096];
-    while (saida != nullptr && std::fgets(bloco, sizeof bloco, saida) != nullptr) texto += bloco;
-    const int estado = saida != nullptr ? ::pclose(saida) : -1;
-    EXPECT_EQ(estado, 0) << texto;
-    std::filesystem::remove(Path("leitor.py"));
-    std::set<std::string> linhas;
-    std::size_t inicio = 0;
-    for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1) {
-      linhas.insert(texto.substr(inicio, fim - inicio));
-    }
-    return linhas;
+    const std::vector<std::string> linhas = teste::LerPlanilha(livro, folder_, folha);
+    return std::set<std::string>(linhas.begin(), linhas.end());
   }
 
   static EntradasDoRelatorio Entradas() {
