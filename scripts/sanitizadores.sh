@@ -10,6 +10,9 @@ scripts/setup.sh
 export LC_ALL=C.UTF-8
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 supressoes="$PWD/scripts/lsan.supp"
+# The window needs no session bus; without one, libdbus does not try its X11 autolaunch, whose
+# buffer it keeps until the process ends.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 cmake --preset asan >/dev/null
 cmake --build build-asan
@@ -23,6 +26,8 @@ cmake --build build-asan
 
 cmake --preset tsan >/dev/null
 cmake --build build-tsan --target engine_tests table_tests fiscal_tests
+# ThreadSanitizer needs the address space laid out without randomisation on recent kernels.
 for programa in engine/engine_tests table/table_tests fiscal/fiscal_tests; do
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/tests/$programa"
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    setarch "$(uname -m)" -R "build-tsan/tests/$programa"
 done
