@@ -77,7 +77,10 @@ std::vector<FieldDef> CamposDaComparacao() {
 }
 
 std::unique_ptr<WorkingTable> NovaTabelaXML() {
-  return std::make_unique<WorkingTable>("cdsXML", CamposDoXML());
+  auto tabela = std::make_unique<WorkingTable>("cdsXML", CamposDoXML());
+  // The XML table is never saved: the rows the matching pass removes need no record.
+  tabela->SetLogChanges(false);
+  return tabela;
 }
 
 std::unique_ptr<WorkingTable> NovaTabelaComparacao() {

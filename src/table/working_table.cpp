@@ -99,6 +99,7 @@ struct WorkingTable::Impl {
   State state = State::kClosed;
   VersionStore versions;
   std::vector<ChangeLogEntry> log;
+  bool logChanges = true;
   std::vector<std::uint32_t> slotRecord;  // kNoRecord once the row is deleted
   std::optional<std::size_t> indexField;
   // The current order. While the rows keep the order of addition and none was deleted (no index
@@ -335,7 +336,7 @@ struct WorkingTable::Impl {
 
   void PostInsert() {
     const std::uint32_t record = versions.Add(buffer, kStatusInserted);
-    log.push_back({record + 1, 0, kStatusInserted});
+    if (logChanges) log.push_back({record + 1, 0, kStatusInserted});
     const auto slot = static_cast<std::uint32_t>(slotRecord.size());
     slotRecord.push_back(record);
     Attach(slot);
@@ -352,7 +353,7 @@ struct WorkingTable::Impl {
         static_cast<std::uint8_t>(kStatusModified | (versions.Status(old) & kStatusInserted));
     const std::uint32_t record = versions.Add(buffer, status);
     versions.AddStatus(old, kStatusReplaced);
-    log.push_back({record + 1, old + 1, kStatusModified});
+    if (logChanges) log.push_back({record + 1, old + 1, kStatusModified});
     state = State::kBrowse;
 
     const std::size_t oldPosition = Listened() ? PositionOf(slot) : 0;
@@ -631,7 +632,7 @@ void WorkingTable::Delete() {
   t.Detach(slot);
   t.slotRecord[slot] = kNoRecord;
   t.versions.AddStatus(record, kStatusDeleted);
-  t.log.push_back({record + 1, 0, kStatusDeleted});
+  if (t.logChanges) t.log.push_back({record + 1, 0, kStatusDeleted});
   t.Notify([&](TableObserver& o) { o.RowRemoved(position); });
   t.NotifyCurrent();
 }
@@ -788,6 +789,10 @@ void WorkingTable::RestoreVersion(std::uint8_t status, const std::vector<Cell>& 
     if (!t.fields[f].IsCalculated()) fitted[f] = detail::Normalize(cells[f], t.fields[f]);
   }
   t.versions.Add(fitted, status);
+}
+
+void WorkingTable::SetLogChanges(bool logChanges) {
+  impl_->logChanges = logChanges;
 }
 
 void WorkingTable::FinishRestore(std::vector<ChangeLogEntry> log) {

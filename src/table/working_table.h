@@ -241,6 +241,9 @@ class WorkingTable {
   std::optional<std::size_t> CurrentPosition() const;
 
   // --- Change log, for the backup ---------------------------------------------------------
+  // Whether insertions, modifications and deletions go to the change log (they do unless told
+  // otherwise); a table never saved to a backup goes without it. Kept across Create.
+  void SetLogChanges(bool logChanges);
   // Every stored row version in the order stored (record number = index + 1), with its status
   // bits, and every insertion, modification and deletion since the table was created or loaded.
   std::size_t VersionCount() const;

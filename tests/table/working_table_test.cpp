@@ -19,10 +19,12 @@ using base::Currency;
 using base::DateTime;
 using X = CamposXML;
 
-// The XML table, open, with rows of these numbers in this order; each row's key is "K<number>"
-// and its protocol "P<position>".
-std::unique_ptr<WorkingTable> XmlTable(const std::vector<int>& numbers) {
+// The XML table's fields, open, with rows of these numbers in this order; each row's key is
+// "K<number>" and its protocol "P<position>". Its changes are logged, as a table's are unless
+// told otherwise.
+std::unique_ptr<WorkingTable> XmlTable(const std::vector<int>& numbers, bool logChanges = true) {
   auto table = NovaTabelaXML();
+  table->SetLogChanges(logChanges);
   table->Create();
   for (int number : numbers) {
     table->Append();
@@ -428,6 +430,26 @@ TEST(WorkingTableChangeLog, RecordsInsertionsModificationsAndDeletions) {
   EXPECT_EQ(std::get<std::string>(table->VersionCell(3, X::Situacao)), "Cancelada");
 }
 
+TEST(WorkingTableChangeLog, ATableWithoutALogChangesItsRowsAlike) {
+  auto table = XmlTable({1, 2, 3}, false);
+  ASSERT_TRUE(table->Locate("Numero", 2));
+  table->Edit();
+  table->FieldAt(X::Situacao).SetText("Cancelada");
+  table->Post();
+  table->First();
+  table->Delete();
+  EXPECT_TRUE(table->ChangeLog().empty());
+  EXPECT_EQ(NumbersInOrder(*table), (std::vector<int>{2, 3}));
+  EXPECT_EQ(table->TextAt(0, X::Situacao), "Cancelada");
+  // The run's XML table is one of them: it is never saved.
+  auto cdsXML = NovaTabelaXML();
+  cdsXML->Create();
+  cdsXML->Append();
+  cdsXML->FieldAt(X::Numero).SetInteger(1);
+  cdsXML->Post();
+  EXPECT_TRUE(cdsXML->ChangeLog().empty());
+}
+
 TEST(WorkingTableChangeLog, RestoreRebuildsRowsInTheirPlaces) {
   auto original = XmlTable({1, 2, 3});
   ASSERT_TRUE(original->Locate("Numero", 2));
@@ -441,6 +463,7 @@ TEST(WorkingTableChangeLog, RestoreRebuildsRowsInTheirPlaces) {
   original->Delete();
 
   auto copy = NovaTabelaXML();
+  copy->SetLogChanges(true);
   copy->Create();
   for (std::size_t v = 0; v < original->VersionCount(); ++v) {
     std::vector<Cell> cells;
