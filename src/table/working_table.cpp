@@ -35,6 +35,9 @@ struct OrderLess {
   }
 };
 
+// An order-statistics tree (position of a row and row at a position in O(log n)) from
+// libstdc++'s policy-based containers: the table needs libstdc++ (GCC, or clang with
+// libstdc++), not another standard library.
 using OrderTree =
     __gnu_pbds::tree<std::uint32_t, __gnu_pbds::null_type, OrderLess, __gnu_pbds::rb_tree_tag,
                      __gnu_pbds::tree_order_statistics_node_update>;
