@@ -26,8 +26,10 @@ cmake --build build-asan
 
 cmake --preset tsan >/dev/null
 cmake --build build-tsan --target engine_tests table_tests fiscal_tests
-# ThreadSanitizer needs the address space laid out without randomisation on recent kernels.
+# ThreadSanitizer needs the address space laid out without randomisation on recent kernels. Its
+# lock-order checker is off: the embedded Firebird engine holds more nested locks at once than
+# it can follow and stops the program.
 for programa in engine/engine_tests table/table_tests fiscal/fiscal_tests; do
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  TSAN_OPTIONS="halt_on_error=1:detect_deadlocks=0:suppressions=$PWD/scripts/tsan.supp" \
     setarch "$(uname -m)" -R "build-tsan/tests/$programa"
 done
