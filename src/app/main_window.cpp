@@ -202,35 +202,35 @@ void TForm1::MontarFaixaSuperior(QWidget* pnlFiltros) {
   lbBanco_->setBuddy(edtBanco_);
   grupo->Place(edtBanco_, QRect(151, 32, 258, 21));
 
-  Label2_ = NewLabel(QStringLiteral("Label2"), QStringLiteral("Local dos &XML"), grpProcessar_);
-  grupo->Place(Label2_, QRect(16, 67, 0, 0));
+  lbPastaXML_ = NewLabel(QStringLiteral("Label2"), QStringLiteral("Local dos &XML"), grpProcessar_);
+  grupo->Place(lbPastaXML_, QRect(16, 67, 0, 0));
   edtPathXML_ = new QLineEdit(grpProcessar_);
   edtPathXML_->setObjectName(QStringLiteral("edtPathXML"));
   edtPathXMLBotao_ = edtPathXML_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                             QLineEdit::TrailingPosition);
   edtPathXMLBotao_->setObjectName(QStringLiteral("edtPathXMLBotao"));
-  Label2_->setBuddy(edtPathXML_);
+  lbPastaXML_->setBuddy(edtPathXML_);
   grupo->Place(edtPathXML_, QRect(16, 83, 393, 21));
 
   // The database period.
-  GroupBox1_ = NewFrameGroup(QStringLiteral("GroupBox1"), grpProcessar_);
-  grupo->Place(GroupBox1_, QRect(415, 7, 241, 76));
-  auto* periodo = new AnchorLayout(GroupBox1_, QSize(241, 76), &scale_);
+  grpPeriodoBanco_ = NewFrameGroup(QStringLiteral("GroupBox1"), grpProcessar_);
+  grupo->Place(grpPeriodoBanco_, QRect(415, 7, 241, 76));
+  auto* periodo = new AnchorLayout(grpPeriodoBanco_, QSize(241, 76), &scale_);
   layouts_ << periodo;
   // Always on and never enabled: no Alt+letter.
   chkTrabDataBD_ =
       NewCheckBox(QStringLiteral("chkTrabDataBD"),
-                  QStringLiteral("Trabalhar por período (Banco de dados)"), true, GroupBox1_);
+                  QStringLiteral("Trabalhar por período (Banco de dados)"), true, grpPeriodoBanco_);
   chkTrabDataBD_->setEnabled(false);
   periodo->Place(chkTrabDataBD_, QRect(13, 11, 209, 17));
-  QLabel* inicial = NewLabel(QStringLiteral("Label1"), QStringLiteral("&Inicial"), GroupBox1_);
+  QLabel* inicial = NewLabel(QStringLiteral("Label1"), QStringLiteral("&Inicial"), grpPeriodoBanco_);
   periodo->Place(inicial, QRect(13, 35, 0, 0));
-  QLabel* final = NewLabel(QStringLiteral("Label3"), QStringLiteral("Fina&l"), GroupBox1_);
+  QLabel* final = NewLabel(QStringLiteral("Label3"), QStringLiteral("Fina&l"), grpPeriodoBanco_);
   periodo->Place(final, QRect(120, 33, 0, 0));
-  dedDataInicial_ = NewDateEdit(QStringLiteral("dedDataInicial"), settings_, GroupBox1_);
+  dedDataInicial_ = NewDateEdit(QStringLiteral("dedDataInicial"), settings_, grpPeriodoBanco_);
   inicial->setBuddy(dedDataInicial_);
   periodo->Place(dedDataInicial_, QRect(13, 49, 100, 21));
-  dedDataFinal_ = NewDateEdit(QStringLiteral("dedDataFinal"), settings_, GroupBox1_);
+  dedDataFinal_ = NewDateEdit(QStringLiteral("dedDataFinal"), settings_, grpPeriodoBanco_);
   final->setBuddy(dedDataFinal_);
   periodo->Place(dedDataFinal_, QRect(120, 49, 101, 21));
 

@@ -190,10 +190,10 @@ class TForm1 final : public QWidget {
   QLabel* lbBanco_ = nullptr;
   QLineEdit* edtBanco_ = nullptr;
   QAction* edtBancoBotao_ = nullptr;
-  QLabel* Label2_ = nullptr;
+  QLabel* lbPastaXML_ = nullptr;  // object name "Label2"
   QLineEdit* edtPathXML_ = nullptr;
   QAction* edtPathXMLBotao_ = nullptr;
-  QGroupBox* GroupBox1_ = nullptr;
+  QGroupBox* grpPeriodoBanco_ = nullptr;  // object name "GroupBox1"
   QCheckBox* chkTrabDataBD_ = nullptr;
   QDateEdit* dedDataInicial_ = nullptr;
   QDateEdit* dedDataFinal_ = nullptr;
