@@ -9,7 +9,8 @@ if [ "${1:-}" = "--corrigir" ]; then
   clang-format -i "${arquivos[@]}"
   exit 0
 fi
-fora=$(clang-format --dry-run "${arquivos[@]}" 2>&1 | grep -o '^[^:]*: warning' | cut -d: -f1 | sort -u || true)
+fora=$(clang-format --dry-run "${arquivos[@]}" 2>&1 | grep -oE '^[^:]+:[0-9]+:[0-9]+: warning' |
+  cut -d: -f1 | sort -u || true)
 if [ -n "$fora" ]; then
   echo "Arquivos fora do formato (.clang-format); corrija com scripts/formato.sh --corrigir:" >&2
   echo "$fora" >&2

@@ -223,7 +223,8 @@ void TForm1::MontarFaixaSuperior(QWidget* pnlFiltros) {
                   QStringLiteral("Trabalhar por período (Banco de dados)"), true, grpPeriodoBanco_);
   chkTrabDataBD_->setEnabled(false);
   periodo->Place(chkTrabDataBD_, QRect(13, 11, 209, 17));
-  QLabel* inicial = NewLabel(QStringLiteral("Label1"), QStringLiteral("&Inicial"), grpPeriodoBanco_);
+  QLabel* inicial =
+      NewLabel(QStringLiteral("Label1"), QStringLiteral("&Inicial"), grpPeriodoBanco_);
   periodo->Place(inicial, QRect(13, 35, 0, 0));
   QLabel* final = NewLabel(QStringLiteral("Label3"), QStringLiteral("Fina&l"), grpPeriodoBanco_);
   periodo->Place(final, QRect(120, 33, 0, 0));

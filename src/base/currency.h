@@ -26,8 +26,12 @@ class Currency {
   // Shortest plain decimal form: no trailing zeros, no thousands separator ("12,5", "10").
   std::string ToString(char separator = '.') const;
 
-  friend constexpr Currency operator+(Currency a, Currency b) { return Currency(a.units_ + b.units_); }
-  friend constexpr Currency operator-(Currency a, Currency b) { return Currency(a.units_ - b.units_); }
+  friend constexpr Currency operator+(Currency a, Currency b) {
+    return Currency(a.units_ + b.units_);
+  }
+  friend constexpr Currency operator-(Currency a, Currency b) {
+    return Currency(a.units_ - b.units_);
+  }
   friend constexpr auto operator<=>(const Currency&, const Currency&) = default;
 
  private:

@@ -21,7 +21,8 @@ constexpr long long kMsPerDay = 86'400'000;
 
 bool DateTime::IsValidDate(int year, int month, int day) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
-  const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+  const year_month_day ymd{std::chrono::year{year},
+                           std::chrono::month{static_cast<unsigned>(month)},
                            std::chrono::day{static_cast<unsigned>(day)}};
   return ymd.ok();
 }
@@ -67,11 +68,17 @@ DateTime DateTime::Now() {
                     local.tm_min, local.tm_sec, static_cast<int>(ms.count())});
 }
 
-DateTime DateTime::Today() { return Now().DatePart(); }
+DateTime DateTime::Today() {
+  return Now().DatePart();
+}
 
-DateTime DateTime::DatePart() const { return DateTime(std::trunc(days_)); }
+DateTime DateTime::DatePart() const {
+  return DateTime(std::trunc(days_));
+}
 
-DateTime DateTime::TimePart() const { return DateTime(std::fabs(days_ - std::trunc(days_))); }
+DateTime DateTime::TimePart() const {
+  return DateTime(std::fabs(days_ - std::trunc(days_)));
+}
 
 DateTime::Parts DateTime::Decode() const {
   long long wholeDays = static_cast<long long>(std::trunc(days_));

@@ -20,7 +20,8 @@ std::size_t RunLength(std::string_view pattern, std::size_t i) {
 }
 
 bool HasAmPm(std::string_view pattern) {
-  return pattern.find("AP") != std::string_view::npos || pattern.find("ap") != std::string_view::npos;
+  return pattern.find("AP") != std::string_view::npos ||
+         pattern.find("ap") != std::string_view::npos;
 }
 
 }  // namespace

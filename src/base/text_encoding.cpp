@@ -163,7 +163,9 @@ std::u16string EncodeUtf16(std::u32string_view text) {
   return out;
 }
 
-std::string Win1252ToUtf8(std::string_view bytes) { return EncodeUtf8(DecodeWin1252(bytes)); }
+std::string Win1252ToUtf8(std::string_view bytes) {
+  return EncodeUtf8(DecodeWin1252(bytes));
+}
 
 std::string Utf8ToWin1252(std::string_view utf8, char replacement) {
   return EncodeWin1252(DecodeUtf8(utf8), replacement);

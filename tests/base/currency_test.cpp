@@ -9,7 +9,8 @@ TEST(Currency, FromDoubleRoundsTiesToEven) {
   struct Case {
     double value;
     std::int64_t units;
-  } cases[] = {{10.5, 105000}, {0.00025, 2}, {0.00075, 8}, {-0.00025, -2}, {2.00025, 20002}, {1.23456, 12346}};
+  } cases[] = {{10.5, 105000}, {0.00025, 2},     {0.00075, 8},
+               {-0.00025, -2}, {2.00025, 20002}, {1.23456, 12346}};
   for (const Case& c : cases) EXPECT_EQ(Currency::FromDouble(c.value).Units(), c.units) << c.value;
 }
 

@@ -18,7 +18,7 @@ TEST(TextEncoding, CharactersOutsideWin1252BecomeTheReplacement) {
 
 TEST(TextEncoding, MalformedUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(DecodeUtf8("a\xC3"), std::u32string(U"a\uFFFD"));
-  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), std::u32string(U"\uFFFD\uFFFD"));    // overlong
+  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), std::u32string(U"\uFFFD\uFFFD"));            // overlong
   EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), std::u32string(U"\uFFFD\uFFFD\uFFFD"));  // surrogate
   EXPECT_EQ(DecodeUtf8("\xE2\x82\xAC"), std::u32string(U"\u20AC"));
 }
@@ -27,7 +27,11 @@ TEST(TextEncoding, Utf16BothByteOrdersAndBrokenInput) {
   EXPECT_EQ(DecodeUtf16(std::string("a\0\xE3\0", 4), false), std::u32string(U"a\u00E3"));
   EXPECT_EQ(DecodeUtf16(std::string("\0a\0\xE3", 4), true), std::u32string(U"a\u00E3"));
   EXPECT_EQ(DecodeUtf16(std::string("\x3D\xD8\x00\xDE", 4), false), std::u32string(U"\U0001F600"));
-  EXPECT_EQ(DecodeUtf16(std::string("\x3D\xD8" "a", 3), false), std::u32string(U"\uFFFD\uFFFD"));
+  EXPECT_EQ(DecodeUtf16(std::string("\x3D\xD8"
+                                    "a",
+                                    3),
+                        false),
+            std::u32string(U"\uFFFD\uFFFD"));
 }
 
 TEST(TextEncoding, ByteOrderMarks) {

@@ -83,9 +83,7 @@ TEST_F(GravarComSegurancaTest, ATargetThatCannotBeReplacedFailsWithAClearMessage
 }
 
 TEST_F(GravarComSegurancaTest, AFolderThatIsMissingOrAFileFailsWithItsOwnMessage) {
-  {
-    std::ofstream arquivo(Path("arquivo.txt"));
-  }
+  { std::ofstream arquivo(Path("arquivo.txt")); }
   const struct {
     std::filesystem::path destino;
     std::string mensagem;
