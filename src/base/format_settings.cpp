@@ -20,7 +20,8 @@ std::size_t RunLength(std::string_view pattern, std::size_t i) {
 }
 
 bool HasAmPm(std::string_view pattern) {
-  return pattern.find("AP") != std::string_view::npos || pattern.find("ap") != std::string_view::npos;
+  return pattern.find("AP") != std::string_view::npos ||
+         pattern.find("ap") != std::string_view::npos;
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ std::string FormatGeneral(double value, char decimalSeparator, int precision) {
   if (exponent < 0) {
     out += "0";
     out += decimalSeparator;
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out.append(static_cast<std::size_t>(-(exponent + 1)), '0');
     out += mantissa;
     return out;
   }
