@@ -151,11 +151,11 @@ std::string FormatGeneral(double value, char decimalSeparator, int precision) {
   if (exponent < 0) {
     out += "0";
     out += decimalSeparator;
-    out.append(static_cast<std::size_t>(-(exponent + 1)), '0');
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
     out += mantissa;
     return out;
   }
-  const auto intDigits = static_cast<std::size_t>(exponent + 1);
+  const auto intDigits = static_cast<std::size_t>(exponent) + 1;
   if (mantissa.size() <= intDigits) {
     out += mantissa;
     out.append(intDigits - mantissa.size(), '0');
