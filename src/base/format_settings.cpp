@@ -155,7 +155,7 @@ std::string FormatGeneral(double value, char decimalSeparator, int precision) {
     out += mantissa;
     return out;
   }
-  const auto intDigits = static_cast<std::size_t>(exponent + 1);
+  const auto intDigits = static_cast<std::size_t>(exponent) + 1;
   if (mantissa.size() <= intDigits) {
     out += mantissa;
     out.append(intDigits - mantissa.size(), '0');

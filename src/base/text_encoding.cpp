@@ -137,7 +137,8 @@ std::u32string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < bytes.size()) {
       const char16_t low = unitAt(i);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        out += 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00);
+        out += static_cast<char32_t>(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                                     (low - 0xDC00));
         i += 2;
         continue;
       }

@@ -402,6 +402,8 @@ void Statement::BuildInputMessage() {
         break;
       case Parameter::Kind::kText:
         Store<ISC_USHORT>(at, static_cast<ISC_USHORT>(p->text.size()));
+        // A VARCHAR value is its length and its bytes, with no terminating zero.
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
         std::memcpy(at + sizeof(ISC_USHORT), p->text.data(), p->text.size());
         break;
       case Parameter::Kind::kDouble:

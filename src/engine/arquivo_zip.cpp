@@ -13,7 +13,8 @@ class ArquivoZipAberto {
     if (handle_ == nullptr)
       throw ErroZip("sem memória para abrir o arquivo ZIP \"" + caminho + "\"");
     archive_read_support_format_zip_seekable(handle_);
-    if (archive_read_open_filename(handle_, caminho.c_str(), 64 * 1024) != ARCHIVE_OK) {
+    if (archive_read_open_filename(handle_, caminho.c_str(), std::size_t{64} * 1024) !=
+        ARCHIVE_OK) {
       const std::string motivo = Motivo();
       archive_read_free(handle_);
       throw ErroZip("não foi possível abrir o arquivo ZIP \"" + caminho + "\": " + motivo);
@@ -50,7 +51,7 @@ class ArquivoZipAberto {
       }
       if (bytes.size() + static_cast<std::uint64_t>(lidos) > limite) {
         throw ErroZip("\"" + nome + "\" do arquivo ZIP \"" + caminho_ + "\" passa de " +
-                      std::to_string(limite / (1024 * 1024)) +
+                      std::to_string(limite / (std::uint64_t{1024} * 1024)) +
                       " MB descompactado; nenhum documento fiscal chega a esse tamanho");
       }
       bytes.append(bloco, static_cast<std::size_t>(lidos));

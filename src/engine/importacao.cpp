@@ -98,7 +98,7 @@ ResultadoImportacao ImportarPastaXML(const std::filesystem::path& pasta, TipoXML
         return {[leitor, &nomes](std::size_t i) { return leitor->Tamanho(nomes[i]); },
                 [leitor, &nomes](std::size_t i) { return LerCapturando(*leitor, nomes[i]); }};
       },
-      threadsDeLeitura, LimitesDaLeitura{8 * std::max(threadsDeLeitura, 1u)});
+      threadsDeLeitura, LimitesDaLeitura{std::size_t{8} * std::max(threadsDeLeitura, 1u)});
 
   std::unordered_set<std::string> chavesCanceladas;
   std::int64_t numerosInutilizados = 0;

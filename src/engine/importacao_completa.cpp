@@ -185,7 +185,7 @@ ResultadoImportacao ImportarPastaCompleta(const std::filesystem::path& pasta, Ti
         return {[leitor, &origens](std::size_t i) { return leitor->Tamanho(origens[i]); },
                 [leitor, &origens](std::size_t i) { return leitor->Ler(origens[i]); }};
       },
-      threadsDeLeitura, LimitesDaLeitura{8 * std::max(threadsDeLeitura, 1u)});
+      threadsDeLeitura, LimitesDaLeitura{std::size_t{8} * std::max(threadsDeLeitura, 1u)});
 
   Consolidacao consolidacao(cdsXML, complemento);
   for (std::size_t i = 0; i < leitura.Quantidade(); ++i) {

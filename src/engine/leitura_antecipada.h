@@ -20,7 +20,7 @@ struct LimitesDaLeitura {
   // Entries read and not yet taken.
   std::size_t entradas = 16;
   // Bytes of the entries being read at the same time (an entry larger than this is read alone).
-  std::uint64_t bytes = 64u * 1024 * 1024;
+  std::uint64_t bytes = std::uint64_t{64} * 1024 * 1024;
 };
 
 // Reads entry i on `threads` worker threads, each with a reader of its own, at most

@@ -78,7 +78,7 @@ class Percurso {
       } else if (TemExtensao(membro.nome, ".xml")) {
         if (membro.tamanho && *membro.tamanho > limite_) {
           Ocorrer(TipoOcorrencia::ArquivoCompactado, nomeDoMembro,
-                  "declara " + std::to_string(*membro.tamanho / (1024 * 1024)) +
+                  "declara " + std::to_string(*membro.tamanho / (std::uint64_t{1024} * 1024)) +
                       " MB descompactado, mais que qualquer documento fiscal; não foi lido");
           continue;
         }

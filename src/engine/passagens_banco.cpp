@@ -158,7 +158,8 @@ std::vector<std::optional<std::size_t>> Escolher(TipoXML tipo, const Lote& lote,
   escolhidas.reserve(lote.procuras.size());
   for (const auto& [chave, numero, serie] : lote.procuras) {
     std::optional<std::size_t> melhor;
-    const auto considerar = [&](const std::vector<std::size_t>& linhas) {
+    // The binding is captured through a name of its own: clang before 16 cannot capture it.
+    const auto considerar = [&, &serie = serie](const std::vector<std::size_t>& linhas) {
       for (const std::size_t linha : linhas) {
         if (tipo == TipoXML::SAT && seriesDasVendas[linha] != serie) continue;
         if (!melhor || ordens[linha] < ordens[*melhor]) melhor = linha;

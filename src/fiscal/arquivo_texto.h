@@ -9,7 +9,7 @@
 namespace ruz::fiscal {
 
 // No fiscal document comes near this size; a larger file is refused instead of filling memory.
-inline constexpr std::size_t kTamanhoMaximoArquivo = 64u * 1024 * 1024;
+inline constexpr std::size_t kTamanhoMaximoArquivo = std::size_t{64} * 1024 * 1024;
 
 // The bytes of a fiscal document file as the 8-bit (Windows-1252) text the tag scanner reads.
 // A byte-order mark selects UTF-8, UTF-16 little-endian or UTF-16 big-endian (the mark is

@@ -134,7 +134,7 @@ struct TTextoIndexado {
 class TTexto {
  public:
   static constexpr std::size_t npos = std::string_view::npos;
-  static constexpr std::size_t kTamanhoReaproveitado = 8u * 1024 * 1024;
+  static constexpr std::size_t kTamanhoReaproveitado = std::size_t{8} * 1024 * 1024;
 
   TTexto() = default;
   explicit TTexto(std::string_view texto) { Atribuir(texto); }

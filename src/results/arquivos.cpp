@@ -240,7 +240,7 @@ std::string LerArquivo(const fs::path& caminho) {
     conteudo.resize(static_cast<std::size_t>(dados.st_size));
     std::size_t lidos = 0;
     for (;;) {
-      if (lidos == conteudo.size()) conteudo.resize(conteudo.size() + 64 * 1024);
+      if (lidos == conteudo.size()) conteudo.resize(conteudo.size() + std::size_t{64} * 1024);
       const ssize_t n = ::read(arquivo, conteudo.data() + lidos, conteudo.size() - lidos);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) throw cannotRead(Reason(errno));

@@ -139,11 +139,12 @@ class Lista {
   void Abrir() {
     ++folhas_;
     folha_ = livro_.NovaFolha(folhas_ == 1 ? nome_ : nome_ + " (" + std::to_string(folhas_) + ")");
-    for (lxw_col_t c = 0; c < colunas_.size(); ++c) {
-      livro_.Verificar(worksheet_set_column(folha_, c, c, colunas_[c].largura, nullptr));
+    for (std::size_t i = 0; i < colunas_.size(); ++i) {
+      const auto c = static_cast<lxw_col_t>(i);
+      livro_.Verificar(worksheet_set_column(folha_, c, c, colunas_[i].largura, nullptr));
     }
-    for (lxw_col_t c = 0; c < colunas_.size(); ++c) {
-      livro_.Texto(folha_, 0, c, colunas_[c].titulo, livro_.negrito);
+    for (std::size_t i = 0; i < colunas_.size(); ++i) {
+      livro_.Texto(folha_, 0, static_cast<lxw_col_t>(i), colunas_[i].titulo, livro_.negrito);
     }
     worksheet_freeze_panes(folha_, 1, 0);
     linha_ = 0;
@@ -189,8 +190,8 @@ void EscreverResumo(Livro& livro, const EntradasDoRelatorio& entradas,
   ++linha;
   const char* titulos[] = {"Categoria", "Documentos",  "Linhas",
                            "Valor XML", "Valor banco", "Valor banco inutilizado"};
-  for (lxw_col_t c = 0; c < std::size(titulos); ++c)
-    livro.Texto(folha, linha, c, titulos[c], livro.negrito);
+  for (std::size_t i = 0; i < std::size(titulos); ++i)
+    livro.Texto(folha, linha, static_cast<lxw_col_t>(i), titulos[i], livro.negrito);
   ++linha;
   const auto totais = [&](const std::string& nome, const analise::TotaisDaCategoria& t) {
     livro.Texto(folha, linha, 0, nome);

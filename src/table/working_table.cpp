@@ -272,11 +272,12 @@ struct WorkingTable::Impl {
 
   LocateIndex& IndexFor(std::size_t field) {
     auto [it, inserted] = locateIndexes.try_emplace(field);
+    LocateIndex& index = it->second;
     if (inserted) {
-      it->second.reserve(Size());
-      ForEachSlot([&](std::uint32_t slot) { BucketFor(it->second, field, slot).push_back(slot); });
+      index.reserve(Size());
+      ForEachSlot([&](std::uint32_t slot) { BucketFor(index, field, slot).push_back(slot); });
     }
-    return it->second;
+    return index;
   }
 
   void AddToIndex(LocateIndex& index, std::size_t field, std::uint32_t slot) {

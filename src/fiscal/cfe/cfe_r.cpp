@@ -225,8 +225,11 @@ void TCFeR::LerItens(char aspas) {
     regiao.erase(static_cast<std::size_t>(inicioItem - 1), item.size());
     item = ItemAtual(regiao, inicioItem);
 
-    const std::string aspa(1, aspas);
-    Leitor.rExtrai(1, "det nItem=" + aspa + numero + aspa, "det");
+    std::string inicioDoDet = "det nItem=";
+    inicioDoDet += aspas;
+    inicioDoDet += numero;
+    inicioDoDet += aspas;
+    Leitor.rExtrai(1, inicioDoDet, "det");
     TDetCollectionItem& det = CFe.Det.Add();
     det.nItem = nItem;
     LerItem(det);

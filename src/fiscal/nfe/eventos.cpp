@@ -80,7 +80,8 @@ CancelamentoNFe LerCancelamentoNFe(const std::string& texto) {
   CancelamentoNFe cancelamento;
   std::vector<std::string> retornos = Grupos(texto, "retCancNFe");
   cancelamento.temRetorno = !retornos.empty();
-  const TGrupo grupo(cancelamento.temRetorno ? std::move(retornos.front()) : texto, "infCanc");
+  const TGrupo grupo(cancelamento.temRetorno ? std::move(retornos.front()) : std::string(texto),
+                     "infCanc");
   const TCampos c = grupo.Campos();
   cancelamento.chNFe = c.Str("chNFe");
   cancelamento.tpAmb = c.Cod(StrToTpAmb, "tpAmb");

@@ -329,7 +329,7 @@ void TNFeR::LerItem(TDetCollectionItem& det) {
   }
 }
 
-void TNFeR::LerProd(TProd& p) {
+void TNFeR::LerProd(TProd& p) const {
   const TCampos c(Leitor);
   p.cProd = c.Str("cProd");
   p.cEAN = c.Str("cEAN");
@@ -488,7 +488,7 @@ void TNFeR::LerComb(TComb& comb) {
 }
 
 // The fields of the variant group ("ICMS00", "ICMSSN102", ...) are read straight from "ICMS".
-void TNFeR::LerICMS(TICMS& icms) {
+void TNFeR::LerICMS(TICMS& icms) const {
   const TCampos c(Leitor);
   icms.orig = c.Cod(StrToOrig, "orig");
   icms.CST = c.Cod(StrToCSTICMS, "CST");

@@ -50,10 +50,10 @@ class TNFeR {
   void LerItens();
   void LerLinhaDeItem(const std::string& item);
   void LerItem(TDetCollectionItem& item);
-  void LerProd(TProd& prod);
+  void LerProd(TProd& prod) const;
   void LerGruposDoProduto(const TTexto& prod, TProd& p);
   void LerComb(TComb& comb);
-  void LerICMS(TICMS& icms);
+  void LerICMS(TICMS& icms) const;
   void LerOutrosImpostos(TImposto& imposto);
   void LerTotal();
   void LerTransp();
