@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 segundos="${RUZ_FUZZ_SEGUNDOS:-60}"
 cmake --preset fuzz >/dev/null
-cmake --build build-fuzz
+# Only the fuzz targets and the libraries they link.
+mapfile -t alvos < <(grep -oE '^ruz_add_fuzzer\([a-z_]+' tests/fuzz/CMakeLists.txt | cut -d'(' -f2)
+cmake --build build-fuzz --target "${alvos[@]}"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 for alvo in build-fuzz/tests/fuzz/*_fuzz; do

@@ -77,11 +77,14 @@ ComparacaoGrid::ComparacaoGrid(const RegionalSettings& settings, const DesignSca
   footer_->setObjectName(QStringLiteral("gridComparacaoRodape"));
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QScrollBar* inner = view_->horizontalScrollBar();
-  connect(inner, &QScrollBar::rangeChanged, scroll_, [this, inner](int minimum, int maximum) {
-    scroll_->setRange(minimum, maximum);
-    scroll_->setPageStep(inner->pageStep());
-    scroll_->setSingleStep(inner->singleStep());
-    scroll_->setVisible(maximum > minimum);
+  // The two bars only: the view changes its range while the grid is being destroyed, when the
+  // grid's own members are gone.
+  QScrollBar* outer = scroll_;
+  connect(inner, &QScrollBar::rangeChanged, outer, [outer, inner](int minimum, int maximum) {
+    outer->setRange(minimum, maximum);
+    outer->setPageStep(inner->pageStep());
+    outer->setSingleStep(inner->singleStep());
+    outer->setVisible(maximum > minimum);
   });
   connect(inner, &QScrollBar::valueChanged, scroll_, &QScrollBar::setValue);
   connect(scroll_, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);

@@ -71,12 +71,12 @@ class Livro {
     Verificar(worksheet_write_number(folha, linha, coluna, numero, formato));
   }
 
-  void Data(lxw_worksheet* folha, lxw_row_t linha, lxw_col_t coluna, base::DateTime data,
+  void Data(lxw_worksheet* folha, lxw_row_t linha, lxw_col_t coluna, base::DateTime dia,
             lxw_format* formato) const {
-    if (data.Days() < kPrimeiroDiaComum) {
-      Texto(folha, linha, coluna, base::FormatDateTime("dd/MM/yyyy", data));
+    if (dia.Days() < kPrimeiroDiaComum) {
+      Texto(folha, linha, coluna, base::FormatDateTime("dd/MM/yyyy", dia));
     } else {
-      Numero(folha, linha, coluna, data.Days(), formato);
+      Numero(folha, linha, coluna, dia.Days(), formato);
     }
   }
 

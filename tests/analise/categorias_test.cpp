@@ -129,7 +129,7 @@ TEST_P(CategoriaDeCadaCaso, PrimeiraQueSeAplica) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Categorias, CategoriaDeCadaCaso, ::testing::ValuesIn(Casos()),
-                         [](const auto& info) { return info.param.nome; });
+                         [](const auto& parametro) { return parametro.param.nome; });
 
 TEST(Categorias, AnaliseDaTabelaDaACategoriaDeCadaLinhaNaOrdem) {
   std::vector<Linha> linhas;

@@ -181,8 +181,8 @@ TEST_P(ExecucaoCompletaTest, ShowsTheStoreInTheGridWithItsFooterTotals) {
 
 INSTANTIATE_TEST_SUITE_P(Tipos, ExecucaoCompletaTest,
                          ::testing::Values(engine::TipoXML::SAT, engine::TipoXML::NFCe),
-                         [](const auto& info) {
-                           return info.param == engine::TipoXML::SAT ? "SAT" : "NFCe";
+                         [](const auto& parametro) {
+                           return parametro.param == engine::TipoXML::SAT ? "SAT" : "NFCe";
                          });
 
 // --- Cancel -------------------------------------------------------------------------------

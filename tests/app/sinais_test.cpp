@@ -129,8 +129,8 @@ TEST_P(SinaisTest, CancelTheRunUnderWayAndWaitForItBeforeClosing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinais, SinaisTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                         [](const ::testing::TestParamInfo<int>& parametro) {
+                           return std::string(sigabbrev_np(parametro.param));
                          });
 
 }  // namespace

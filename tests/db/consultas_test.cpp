@@ -100,7 +100,7 @@ class QueriesTest : public ::testing::TestWithParam<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialects, QueriesTest, ::testing::Values(1, 3),
-                         [](const auto& info) { return "Dialect" + std::to_string(info.param); });
+                         [](const auto& parametro) { return "Dialect" + std::to_string(parametro.param); });
 
 TEST_P(QueriesTest, SituationFollowsTheTableAndFallsBackToBothLetters) {
   struct Case {

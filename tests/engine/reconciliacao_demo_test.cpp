@@ -315,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{TipoXML::NFCe, false, 1, ModoLeitura::Completa, true},
                       Caso{TipoXML::NFCe, true, 3, ModoLeitura::Completa, true},
                       Caso{TipoXML::SAT, false, 1, ModoLeitura::Completa, true}),
-    [](const ::testing::TestParamInfo<Caso>& info) {
-      const Caso& caso = info.param;
+    [](const ::testing::TestParamInfo<Caso>& parametro) {
+      const Caso& caso = parametro.param;
       return std::string(caso.tipo == TipoXML::SAT ? "SAT" : "NFCe") +
              (caso.itens ? "ComItens" : "SemItens") + "Crt" + std::to_string(caso.crt) +
              (caso.modo == ModoLeitura::Completa ? "Completa" : "Classica") +

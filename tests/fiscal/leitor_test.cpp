@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // L + 2: only the start tag itself survives.
         CasoExtracao{"SemFechamento", "<ide><nNF>1</nNF>", "ide", "", 1, "<ide>"},
         CasoExtracao{"SemFechamentoEInicioAdiante", "xx<ide><nNF>1</nNF>", "ide", "", 1, ""}),
-    [](const testing::TestParamInfo<CasoExtracao>& info) { return info.param.nome; });
+    [](const testing::TestParamInfo<CasoExtracao>& parametro) { return parametro.param.nome; });
 
 TEST(TLeitorExtracao, NiveisBuscamNoGrupoDoNivelAcima) {
   TLeitor leitor = ComArquivo(
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "imposto", TValorCampo(0)},
         CasoCampo{"ParadaAusenteIgnorada", tcDe2, "<vDesc>2</vDesc>", "vDesc", "imposto",
                   TValorCampo(2.0)}),
-    [](const testing::TestParamInfo<CasoCampo>& info) { return info.param.nome; });
+    [](const testing::TestParamInfo<CasoCampo>& parametro) { return parametro.param.nome; });
 
 struct CasoFalha {
   const char* nome;
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoFalha{"Minuto60", tcHorCFe, "126000", "126000"},
                     CasoFalha{"VencimentoInvalido", tcDatVcto, "2020-12-31", "2020-12-31"},
                     CasoFalha{"HexInvalido", tcStr, "&#xZZ;", "ZZ"}),
-    [](const testing::TestParamInfo<CasoFalha>& info) { return info.param.nome; });
+    [](const testing::TestParamInfo<CasoFalha>& parametro) { return parametro.param.nome; });
 
 TEST(TLeitorCampo, TipoForaDaEnumeracaoFalhaComAMensagem) {
   const TLeitor leitor = ComGrupo("<vProd> 10 </vProd>");
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAtributo{"SoAntesDaTag", "<a Id=\"1\"><infNFe>", "Id=", "infNFe", ""},
         CasoAtributo{"BrancosAparados", "<a Id = \"  v &amp; w \">", "Id", "", "v & w"},
         CasoAtributo{"CaixaImporta", "<a id=\"1\">", "Id=", "", ""}),
-    [](const testing::TestParamInfo<CasoAtributo>& info) { return info.param.nome; });
+    [](const testing::TestParamInfo<CasoAtributo>& parametro) { return parametro.param.nome; });
 
 // ---- Entity reversal and numeric text ----
 
