@@ -99,8 +99,9 @@ class QueriesTest : public ::testing::TestWithParam<int> {
   std::unique_ptr<Consulta> produtos_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialects, QueriesTest, ::testing::Values(1, 3),
-                         [](const auto& parametro) { return "Dialect" + std::to_string(parametro.param); });
+INSTANTIATE_TEST_SUITE_P(Dialects, QueriesTest, ::testing::Values(1, 3), [](const auto& parametro) {
+  return "Dialect" + std::to_string(parametro.param);
+});
 
 TEST_P(QueriesTest, SituationFollowsTheTableAndFallsBackToBothLetters) {
   struct Case {

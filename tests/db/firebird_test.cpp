@@ -79,7 +79,9 @@ TEST(CarregarCredenciais, EnvironmentThenSettingsFileThenDefaults) {
 class StatementTest : public ::testing::TestWithParam<int> {};
 
 INSTANTIATE_TEST_SUITE_P(Dialects, StatementTest, ::testing::Values(1, 3),
-                         [](const auto& parametro) { return "Dialect" + std::to_string(parametro.param); });
+                         [](const auto& parametro) {
+                           return "Dialect" + std::to_string(parametro.param);
+                         });
 
 TEST_P(StatementTest, ParametersConvertToTheColumnsTypesAndBack) {
   testing::TestDatabase database(GetParam(), "statement");
