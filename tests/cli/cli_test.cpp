@@ -30,6 +30,7 @@
 #include "regional/formatos_regionais.h"
 #include "results/exportacao_csv.h"
 #include "support/servidor_de_teste.h"
+#include "support/situacoes_da_loja_demo.h"
 #include "support/test_database.h"
 #include "table/tabelas.h"
 
@@ -706,23 +707,8 @@ const std::pair<Categoria, const char*> kCategorias[] = {
     {Categoria::Conferido, "Conferido"},
 };
 
-std::string SituacaoDaVenda(const demo::VendaDemo& venda) {
-  const char v = venda.situacaoVenda;
-  const char s = venda.statusFiscal;
-  if ((v == 'F' || v == 'A' || v == 'E') && s == 'T') return "Transmitida";
-  if (v == 'C' && (s == 'T' || s == 'E')) return "Cancelada";
-  if ((v == 'F' || v == 'A' || v == 'E') && s == 'O') return "Contingencia";
-  if (v == 'C' && s == 'I') return "Inutilizada";
-  if (v == 'C' && s == 'D') return "Denegada";
-  return std::string{v, s};
-}
-
-std::string SituacaoDoDocumento(const demo::DocumentoDemo& documento) {
-  if (documento.cancelado) return "Cancelada";
-  if (documento.cStat == 302) return "Denegada";
-  if (documento.contingencia) return "Contingencia";
-  return "Transmitida";
-}
+using ruz::teste::SituacaoDaVenda;
+using ruz::teste::SituacaoDoDocumento;
 
 std::map<Categoria, TotaisEsperados> CategoriasDaLoja(const demo::LojaDemo& loja) {
   std::map<int, const demo::VendaDemo*> vendas;

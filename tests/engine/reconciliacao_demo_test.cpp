@@ -13,6 +13,7 @@
 #include "demo/loja_demo.h"
 #include "demo/xml_fiscal.h"
 #include "engine/reconciliacao.h"
+#include "support/situacoes_da_loja_demo.h"
 #include "support/test_database.h"
 #include "table/tabelas.h"
 
@@ -26,6 +27,8 @@ namespace {
 using namespace teste;
 using base::Currency;
 using base::DateTime;
+using ruz::teste::SituacaoDaVenda;
+using ruz::teste::SituacaoDoDocumento;
 using C = CamposComparacao;
 
 const base::FormatSettings kFormatos = base::FormatSettings::BrazilianPortuguese();
@@ -35,25 +38,6 @@ std::string Dinheiro(Currency valor) {
 }
 std::string Dia(DateTime valor) {
   return base::FormatShortDate(valor.DatePart(), kFormatos);
-}
-
-std::string Situacao(const demo::VendaDemo& venda) {
-  const char v = venda.situacaoVenda;
-  const char s = venda.statusFiscal;
-  if ((v == 'F' || v == 'A' || v == 'E') && s == 'T') return "Transmitida";
-  if (v == 'C' && (s == 'T' || s == 'E')) return "Cancelada";
-  if ((v == 'F' || v == 'A' || v == 'E') && s == 'O') return "Contingencia";
-  if (v == 'C' && s == 'I') return "Inutilizada";
-  if (v == 'C' && s == 'D') return "Denegada";
-  return std::string{v, s};
-}
-
-// The situation complete reading gives a document on the XML side.
-std::string SituacaoLida(const demo::DocumentoDemo& documento) {
-  if (documento.cancelado) return "Cancelada";
-  if (documento.cStat == 302) return "Denegada";
-  if (documento.contingencia) return "Contingencia";
-  return "Transmitida";
 }
 
 // The comparison rows the store must give, built from its documents and sales: the XML rows in
@@ -88,7 +72,7 @@ class TabelaEsperada {
 
   // The sale side that both phases write.
   void LadoDoBanco(Linha& linha, const demo::VendaDemo& venda) const {
-    const std::string situacao = Situacao(venda);
+    const std::string situacao = SituacaoDaVenda(venda);
     linha[situacao == "Inutilizada" ? C::ValorBancoInut : C::ValorBanco] = Dinheiro(venda.total);
     linha[C::DataCaixa] = Dia(venda.dataCaixa);
     linha[C::DataBanco] = venda.dataEnvio ? Dia(*venda.dataEnvio) : "";
@@ -113,7 +97,7 @@ class TabelaEsperada {
       linha[C::Total_Prod] = "0";
       if (sat_) linha[C::SerieXML] = std::to_string(documento.serie);
       if (completa_) {
-        linha[C::SituacaoXML] = SituacaoLida(documento);
+        linha[C::SituacaoXML] = SituacaoDoDocumento(documento);
       } else if (!sat_) {
         linha[C::SituacaoXML] = documento.cancelado ? "Cancelada" : "Transmitida";
       }
