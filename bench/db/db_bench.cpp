@@ -20,7 +20,7 @@
 namespace {
 
 using ruz::base::DateTime;
-namespace testing = ruz::db::testing;
+namespace teste = ruz::db::teste;
 
 constexpr int kSales = 100000;
 
@@ -31,8 +31,8 @@ std::string KeyOf(int numero) {
 
 // The store, built once; its file path.
 const std::filesystem::path& Store() {
-  static std::unique_ptr<testing::TestDatabase> database = [] {
-    auto db = std::make_unique<testing::TestDatabase>(3, "bench-store");
+  static std::unique_ptr<teste::TestDatabase> database = [] {
+    auto db = std::make_unique<teste::TestDatabase>(3, "bench-store");
     db->AddStore(1, 3);
     const DateTime first = DateTime::FromDate(2016, 1, 1);
     for (int n = 1; n <= kSales; ++n) {
@@ -76,7 +76,7 @@ int NumberFor(std::mt19937& random) {
 
 void BM_GerarSQLConsByDocument(benchmark::State& state) {
   const bool throughServer = state.range(0) != 0;
-  ruz::db::Conexao conexao(testing::TestCredentials());
+  ruz::db::Conexao conexao(teste::TestCredentials());
   const std::string name = NameFor(throughServer);
   conexao.SetBeforeConnect([&] { return name; });
   ruz::db::Consulta vendas(conexao);
@@ -98,7 +98,7 @@ void BM_BarePreparedStatement(benchmark::State& state) {
   namespace fb = Firebird;
   fb::IMaster* master = fb::fb_get_master_interface();
   fb::ThrowStatusWrapper status(master->getStatus());
-  const ruz::db::Credentials credentials = testing::TestCredentials();
+  const ruz::db::Credentials credentials = teste::TestCredentials();
   fb::IXpbBuilder* dpb =
       master->getUtilInterface()->getXpbBuilder(&status, fb::IXpbBuilder::DPB, nullptr, 0);
   dpb->insertString(&status, isc_dpb_user_name, credentials.user.c_str());

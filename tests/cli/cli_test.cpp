@@ -324,7 +324,7 @@ TEST_F(Programa, ProcessaEGravaOCsvDaExportacao) {
   entrada.tipo = engine::TipoXML::NFCe;
   entrada.pastaXML = arquivos_->pastaNFCe;
   entrada.banco = arquivos_->banco.string();
-  entrada.credenciais = db::testing::TestCredentials();
+  entrada.credenciais = db::teste::TestCredentials();
   entrada.dataInicial = loja_->inicio;
   entrada.dataFinal = loja_->fim;
   entrada.incluirProdutos = true;
@@ -361,7 +361,7 @@ TEST_F(Programa, LocaleEscolheOsFormatos) {
   entrada.tipo = engine::TipoXML::SAT;
   entrada.pastaXML = arquivos_->pastaSAT;
   entrada.banco = arquivos_->banco.string();
-  entrada.credenciais = db::testing::TestCredentials();
+  entrada.credenciais = db::teste::TestCredentials();
   entrada.dataInicial = loja_->inicio;
   entrada.dataFinal = loja_->fim;
   entrada.formatos = *regional::FormatosRegionais("en_US");
@@ -504,7 +504,7 @@ class ProgramaComServidor : public Programa {
  protected:
   void SetUp() override {
     Programa::SetUp();
-    servidor_ = std::make_unique<db::testing::ServidorDeTeste>(
+    servidor_ = std::make_unique<db::teste::ServidorDeTeste>(
         ::testing::UnitTest::GetInstance()->current_test_info()->name(), true);
     if (!servidor_->Disponivel()) GTEST_SKIP() << "the Firebird server is not installed";
     // The demo store's database is used through the server from now on.
@@ -521,7 +521,7 @@ class ProgramaComServidor : public Programa {
 
   // Runs through a relay that holds at `marca`; `sinal` is sent once it holds.
   void CancelarAoSegurar(const std::string& marca, int sinal) {
-    db::testing::Retransmissor retransmissor(servidor_->Porta());
+    db::teste::Retransmissor retransmissor(servidor_->Porta());
     retransmissor.SegurarAoVer(marca);
     std::vector<std::string> argumentos = Processar();
     argumentos[1] = servidor_->Nome(banco_, retransmissor.Porta());
@@ -545,7 +545,7 @@ class ProgramaComServidor : public Programa {
     EXPECT_FALSE(fs::exists(csv));
   }
 
-  std::unique_ptr<db::testing::ServidorDeTeste> servidor_;
+  std::unique_ptr<db::teste::ServidorDeTeste> servidor_;
   fs::path banco_;
 };
 
@@ -588,7 +588,7 @@ TEST_F(Programa, ConsultasQueFalhamTerminamComStatus4) {
   const fs::path banco = Saida("loja.fdb");
   fs::copy_file(arquivos_->banco, banco);
   {
-    db::Attachment anexo = db::Attachment::Attach(banco.string(), db::testing::TestCredentials());
+    db::Attachment anexo = db::Attachment::Attach(banco.string(), db::teste::TestCredentials());
     const auto executar = [&anexo](const char* sql) {
       db::Transaction t = anexo.StartTransaction(db::TransactionOptions::ReadWrite());
       anexo.Execute(t, sql);

@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using base::Currency;
 using base::DateTime;
-using testing::TestDatabase;
-using testing::TestItem;
-using testing::TestSale;
+using teste::TestDatabase;
+using teste::TestItem;
+using teste::TestSale;
 
 DateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
   return DateTime::FromParts({y, m, d, h, mi, s, 0});
@@ -42,7 +42,7 @@ class QueriesTest : public ::testing::TestWithParam<int> {
     logFolder_ = fs::temp_directory_path() / ("ruz-db-log-" + std::to_string(::getpid()));
     fs::remove_all(logFolder_);
     base::DefinirPastaDoLog(logFolder_);
-    conexao_ = std::make_unique<Conexao>(testing::TestCredentials());
+    conexao_ = std::make_unique<Conexao>(teste::TestCredentials());
     conexao_->SetBeforeConnect([this] { return databaseName_; });
     vendas_ = std::make_unique<Consulta>(*conexao_);
     produtos_ = std::make_unique<Consulta>(*conexao_);
@@ -358,8 +358,7 @@ TEST_P(QueriesTest, AMissingDatabaseLogsEveryFailedQueryAndLeavesItClosed) {
   int connects = 0;
   conexao_->SetBeforeConnect([&] {
     ++connects;
-    return testing::ConnectionNameFor("/nonexistent/ruziredazo/" + std::to_string(connects) +
-                                      ".fdb");
+    return teste::ConnectionNameFor("/nonexistent/ruziredazo/" + std::to_string(connects) + ".fdb");
   });
   ByDocument(59, "x", 1, 2);
   Period(65, At(2016, 3, 1), At(2016, 3, 31));
@@ -381,7 +380,7 @@ TEST_P(QueriesTest, AMissingDatabaseLogsEveryFailedQueryAndLeavesItClosed) {
             std::string::npos);
   EXPECT_NE(log.find("  AND I.VIT_CANCELADO = 'N'\r\nORDER BY I.VIT_NUMLANCTO\r\n"),
             std::string::npos);
-  EXPECT_EQ(log.find(testing::TestCredentials().password), std::string::npos);
+  EXPECT_EQ(log.find(teste::TestCredentials().password), std::string::npos);
 
   for (Consulta* q : {vendas_.get(), produtos_.get()}) {
     EXPECT_FALSE(q->Active());
@@ -398,7 +397,7 @@ TEST_P(QueriesTest, ATableTheDatabaseLacksFailsOnlyItsQuery) {
   database_->AddSale({.caixa = kCaixa, .controle = 1, .numero = 10});
   Ready();
   {
-    Attachment admin = Attachment::Attach(database_->File().string(), testing::TestCredentials());
+    Attachment admin = Attachment::Attach(database_->File().string(), teste::TestCredentials());
     Transaction ddl = admin.StartTransaction(TransactionOptions::ReadWrite());
     admin.Execute(ddl, "DROP TABLE VENDAITEMNFE");
     ddl.Commit();
@@ -488,7 +487,7 @@ TEST_P(QueriesTest, DisconnectClosesTheQueriesAndTheNextQueryConnectsAgain) {
 TEST_P(QueriesTest, AWrongPasswordIsLoggedWithTheServersAuthenticationError) {
   if (!database_->ThroughServer()) GTEST_SKIP() << "an embedded database checks no password";
   Ready();
-  Credentials wrong = testing::TestCredentials();
+  Credentials wrong = teste::TestCredentials();
   wrong.password += "-wrong";
   Conexao conexao(wrong);
   conexao.SetBeforeConnect([this] { return databaseName_; });

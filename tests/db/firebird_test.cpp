@@ -84,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(Dialects, StatementTest, ::testing::Values(1, 3),
                          });
 
 TEST_P(StatementTest, ParametersConvertToTheColumnsTypesAndBack) {
-  testing::TestDatabase database(GetParam(), "statement");
+  teste::TestDatabase database(GetParam(), "statement");
   database.Finish();
-  Attachment attachment = Attachment::Attach(database.ConnectionName(), testing::TestCredentials());
+  Attachment attachment = Attachment::Attach(database.ConnectionName(), teste::TestCredentials());
   EXPECT_EQ(attachment.Dialect(), GetParam());
   try {
-    Attachment::Attach(database.File().string() + ".missing", testing::TestCredentials());
+    Attachment::Attach(database.File().string() + ".missing", teste::TestCredentials());
     ADD_FAILURE() << "attached to a file that does not exist";
   } catch (const DatabaseError& error) {
     EXPECT_EQ(error.GdsCode(), 335544344) << error.what();  // I/O error
@@ -152,10 +152,10 @@ extern "C" void ContarSinal(int) {
 // shut every attachment down; the program's handler must get SIGINT, SIGTERM and SIGHUP instead,
 // and the attachment must go on working.
 TEST(Sinais, SaoDoProgramaDepoisDeConectarEAConexaoContinua) {
-  testing::TestDatabase database(3, "sinais");
+  teste::TestDatabase database(3, "sinais");
   database.Finish();
   TomarSinais(ContarSinal);
-  Attachment attachment = Attachment::Attach(database.ConnectionName(), testing::TestCredentials());
+  Attachment attachment = Attachment::Attach(database.ConnectionName(), teste::TestCredentials());
   for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) std::raise(sinal);
   // The client library shuts down on a thread of its own: give it the time to.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

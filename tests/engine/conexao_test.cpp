@@ -26,7 +26,7 @@ using Relogio = std::chrono::steady_clock;
 class ComServidor : public ::testing::Test {
  protected:
   void SetUp() override {
-    servidor_ = std::make_unique<db::testing::ServidorDeTeste>(
+    servidor_ = std::make_unique<db::teste::ServidorDeTeste>(
         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     if (!servidor_->Disponivel()) GTEST_SKIP() << "the Firebird server is not installed";
     base::DefinirPastaDoLog(pasta_ / "log");
@@ -87,7 +87,7 @@ class ComServidor : public ::testing::Test {
   }
 
   PastaTemporaria pasta_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-  std::unique_ptr<db::testing::ServidorDeTeste> servidor_;
+  std::unique_ptr<db::teste::ServidorDeTeste> servidor_;
   EntradaReconciliacao entrada_;
   std::unique_ptr<table::WorkingTable> cdsXML_ = table::NovaTabelaXML();
   std::unique_ptr<table::WorkingTable> cdsComparacao_ = table::NovaTabelaComparacao();

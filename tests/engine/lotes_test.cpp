@@ -51,7 +51,7 @@ std::string Digitos(std::mt19937& aleatorio, std::size_t quantidade) {
   return texto;
 }
 
-LojaGerada GerarLoja(db::testing::TestDatabase& banco, unsigned semente, int documentosPorModelo) {
+LojaGerada GerarLoja(db::teste::TestDatabase& banco, unsigned semente, int documentosPorModelo) {
   std::mt19937 aleatorio(semente);
   const auto chance = [&aleatorio](int porCento) {
     return static_cast<int>(aleatorio() % 100) < porCento;
@@ -99,7 +99,7 @@ LojaGerada GerarLoja(db::testing::TestDatabase& banco, unsigned semente, int doc
                            Currency total) {
       const auto& [situacao, status] = situacoes[aleatorio() % std::size(situacoes)];
       const DateTime caixa = dia();
-      db::testing::TestSale sale;
+      db::teste::TestSale sale;
       sale.caixa = caixa;
       sale.controle = ++controle;
       sale.total = total;
@@ -194,7 +194,7 @@ class Lotes : public ::testing::TestWithParam<int> {
 
 TEST_P(Lotes, ATabelaDeComparacaoEhAMesmaDaConsultaPorLinha) {
   for (const unsigned semente : {11u, 29u}) {
-    db::testing::TestDatabase banco(GetParam(), "lotes");
+    db::teste::TestDatabase banco(GetParam(), "lotes");
     const LojaGerada loja = GerarLoja(banco, semente + static_cast<unsigned>(GetParam()), 700);
     for (const int modelo : kModelos) {
       for (const bool itens : {false, true}) {
@@ -203,7 +203,7 @@ TEST_P(Lotes, ATabelaDeComparacaoEhAMesmaDaConsultaPorLinha) {
         const TipoXML tipo = modelo == 59 ? TipoXML::SAT : TipoXML::NFCe;
         const auto& documentos = loja.documentos.at(modelo);
 
-        db::Conexao conexao(db::testing::TestCredentials());
+        db::Conexao conexao(db::teste::TestCredentials());
         conexao.SetBeforeConnect([&] { return banco.ConnectionName(); });
         db::Consulta vendas(conexao);
         db::Consulta produtos(conexao);
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Dialetos, Lotes, ::testing::Values(1, 3));
 // A key longer than the key column equals no sale, without a failing query: the document is
 // still found by its number, and the run has no failure to report.
 TEST_P(Lotes, ChaveMaiorQueAColunaNaoCasaENaoFalha) {
-  db::testing::TestDatabase banco(GetParam(), "chave-longa");
+  db::teste::TestDatabase banco(GetParam(), "chave-longa");
   banco.AddStore(1, 1);
   const std::string chave = "35240320480551000196650010000000101000000105";
   banco.AddSale({.caixa = kInicio,
@@ -283,7 +283,7 @@ TEST_P(Lotes, ChaveMaiorQueAColunaNaoCasaENaoFalha) {
   documentos[1].chave = std::string(50, '7');
   documentos[1].numero = 11;
 
-  db::Conexao conexao(db::testing::TestCredentials());
+  db::Conexao conexao(db::teste::TestCredentials());
   conexao.SetBeforeConnect([&] { return banco.ConnectionName(); });
   db::Consulta vendas(conexao);
   db::Consulta produtos(conexao);

@@ -242,7 +242,7 @@ TEST_P(ReconciliacaoDemo, ComparacaoTrazOQueALojaGuarda) {
   entrada.tipo = caso.tipo;
   entrada.pastaXML = caso.tipo == TipoXML::SAT ? arquivos.pastaSAT : arquivos.pastaNFCe;
   entrada.banco = arquivos.banco.string();
-  entrada.credenciais = db::testing::TestCredentials();
+  entrada.credenciais = db::teste::TestCredentials();
   entrada.dataInicial = loja.inicio;
   entrada.dataFinal = loja.fim;
   entrada.incluirProdutos = caso.itens;

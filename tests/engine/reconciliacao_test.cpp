@@ -36,7 +36,7 @@ class Reconciliacao : public ::testing::Test {
   void SetUp() override {
     base::DefinirPastaDoLog(pasta_ / "log");
     entrada_.tipo = TipoXML::NFCe;
-    entrada_.credenciais = db::testing::TestCredentials();
+    entrada_.credenciais = db::teste::TestCredentials();
     entrada_.formatos = base::FormatSettings::BrazilianPortuguese();
     // The result of an earlier run, which a run that stops early must leave alone.
     cdsComparacao_->Create();
@@ -241,7 +241,7 @@ TEST_F(Reconciliacao, BancoQueNaoAbreTerminaLogoComUmaMensagemEUmRegistro) {
 class PeriodoDaVarredura : public Reconciliacao, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PeriodoDaVarredura, IncluiOsDoisDiasInteirosEDataBancoEhODiaDoEnvio) {
-  db::testing::TestDatabase banco(GetParam(), "periodo");
+  db::teste::TestDatabase banco(GetParam(), "periodo");
   banco.AddStore(1, 1);
   int controle = 0;
   const auto venda = [&](int numero, std::optional<DateTime> emissao, std::optional<DateTime> envio,
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Dialetos, PeriodoDaVarredura, ::testing::Values(1, 3));
 
 // The matching pass and the sweep on a hand-made SAT store.
 TEST_F(Reconciliacao, SatCasaPeloNumeroDeSerieEVarreduraNaoRepeteNumeros) {
-  db::testing::TestDatabase banco(3, "sat");
+  db::teste::TestDatabase banco(3, "sat");
   banco.AddStore(1, 1);
   const DateTime dia = Em(2024, 3, 10);
   // Receipt 7 of device 900000001 exists only under another device; receipt 8 matches.

@@ -11,18 +11,18 @@
 #include "support/arquivos_de_teste.h"
 #include "table/tabelas.h"
 
-namespace ruz::results::testing {
+namespace ruz::results::teste {
 
 inline std::filesystem::path Fixture(const std::string& name) {
   return std::filesystem::path(RUZ_FIXTURES_DIR) / "results" / name;
 }
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
-  return teste::LerArquivo(path);
+  return ruz::teste::LerArquivo(path);
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  teste::GravarArquivo(path, bytes);
+  ruz::teste::GravarArquivo(path, bytes);
 }
 
 // A folder of its own for each test, removed afterwards.
@@ -30,7 +30,7 @@ class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    pasta_ = std::make_unique<teste::PastaTemporaria>(
+    pasta_ = std::make_unique<ruz::teste::PastaTemporaria>(
         "results-" + std::string(info->test_suite_name()) + "-" + info->name());
     folder_ = pasta_->Caminho();
   }
@@ -47,7 +47,7 @@ class TempFolder : public ::testing::Test {
     return names;
   }
 
-  std::unique_ptr<teste::PastaTemporaria> pasta_;
+  std::unique_ptr<ruz::teste::PastaTemporaria> pasta_;
   std::filesystem::path folder_;
 };
 
@@ -71,4 +71,4 @@ inline std::unique_ptr<table::WorkingTable> Comparacao(const std::vector<Nota>& 
   return table;
 }
 
-}  // namespace ruz::results::testing
+}  // namespace ruz::results::teste

@@ -17,8 +17,8 @@
 namespace ruz::results {
 namespace {
 
-using testing::ReadBytes;
-using testing::WriteBytes;
+using teste::ReadBytes;
+using teste::WriteBytes;
 
 // Everything written into a named pipe until its writer closes it.
 std::string ReadFromPipe(const std::filesystem::path& pipe) {
@@ -47,7 +47,7 @@ TEST(NomeComExtensao, AddsTheExtensionOnlyWhenTheNameHasNone) {
   }
 }
 
-class GravarComSegurancaTest : public testing::TempFolder {};
+class GravarComSegurancaTest : public teste::TempFolder {};
 
 TEST_F(GravarComSegurancaTest, ReplacesTheFileOnlyWhenTheNewOneIsComplete) {
   const auto target = Path("saida.csv");

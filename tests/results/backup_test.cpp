@@ -13,8 +13,8 @@ namespace ruz::results {
 namespace {
 
 using C = table::CamposComparacao;
-using testing::ReadBytes;
-using testing::WriteBytes;
+using teste::ReadBytes;
+using teste::WriteBytes;
 
 std::string Packet(const table::WorkingTable& table,
                    const table::ComplementoDaComparacao& complemento = {}) {
@@ -33,7 +33,7 @@ std::string Params(const std::string& packet) {
   return packet.substr(start, packet.find("/>", start) + 2 - start);
 }
 
-class BackupTest : public testing::TempFolder {
+class BackupTest : public teste::TempFolder {
  protected:
   std::unique_ptr<table::WorkingTable> table_ = table::NovaTabelaComparacao();
   table::ComplementoDaComparacao complemento_;
@@ -50,11 +50,11 @@ TEST_F(BackupTest, OneRowSavesExactlyAsTheFormatSays) {
   const auto written = SalvarBackup(*table_, complemento_, Path("consulta"));
   ASSERT_TRUE(written);
   EXPECT_EQ(*written, Path("consulta.xml"));
-  EXPECT_EQ(ReadBytes(*written), ReadBytes(testing::Fixture("uma_linha.xml")));
+  EXPECT_EQ(ReadBytes(*written), ReadBytes(teste::Fixture("uma_linha.xml")));
 }
 
 TEST_F(BackupTest, ARowMarkedByTheFilterKeepsItsFirstVersionAndGainsANewOne) {
-  table_ = testing::Comparacao({{1001, 1001}, {1002, 1002}, {1003, 1003}});
+  table_ = teste::Comparacao({{1001, 1001}, {1002, 1002}, {1003, 1003}});
   WriteBytes(Path("lista.csv"), "1002");
   FiltrarPorCSV(*table_, Path("lista.csv"));
   const std::string packet = Packet(*table_);
@@ -132,7 +132,7 @@ TEST_F(BackupTest, AnEmptyTableSavesNoRowsAndLoadsEmpty) {
 }
 
 TEST_F(BackupTest, LoadsTheFormDeclaredAsUtf8AndWorksOutTotalProd) {
-  CarregarBackup(*table_, complemento_, testing::Fixture("utf8_declarado.xml"));
+  CarregarBackup(*table_, complemento_, teste::Fixture("utf8_declarado.xml"));
   ASSERT_EQ(table_->RowCount(), 2u);
   EXPECT_EQ(table_->TextAt(0, C::Chave), "Ação ☺");
   EXPECT_EQ(table_->TextAt(0, C::CST_CSOSN), "ção");
@@ -144,7 +144,7 @@ TEST_F(BackupTest, LoadsTheFormDeclaredAsUtf8AndWorksOutTotalProd) {
 }
 
 TEST_F(BackupTest, FindingsTravelWithTheBackupAfterItsRows) {
-  table_ = testing::Comparacao({{1001, 1001}});
+  table_ = teste::Comparacao({{1001, 1001}});
   const table::ComplementoDaComparacao complemento{
       {{table::TipoOcorrencia::ChaveRepetida, "mês.zip!Março/a;b \"x\".xml",
         "35240320480551000196650010000010011234567890", 1001, "já lida em <outro> & ☺"},
@@ -178,7 +178,7 @@ TEST_F(BackupTest, SavingAClosedTableWritesNothing) {
 }
 
 TEST_F(BackupTest, RejectsWhatIsNotABackupOfTheComparisonTableAndLeavesTheTableClosed) {
-  const std::string good = ReadBytes(testing::Fixture("uma_linha.xml"));
+  const std::string good = ReadBytes(teste::Fixture("uma_linha.xml"));
   const auto replaced = [&](const std::string& from, const std::string& to) {
     std::string packet = good;
     packet.replace(packet.find(from), from.size(), to);

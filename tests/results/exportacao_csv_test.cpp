@@ -9,7 +9,7 @@ namespace ruz::results {
 namespace {
 
 using C = table::CamposComparacao;
-using testing::ReadBytes;
+using teste::ReadBytes;
 
 const char* const kHeader =
     "Chave;ValorBanco;ValorXML;ValorBancoInut;DataCaixa;DataBanco;DataXML;SerieBanco;SerieXML;"
@@ -17,7 +17,7 @@ const char* const kHeader =
     "ValoresIguais;FiltroCSV;SemChaveBanco;Codigo_Prod;CFOP_Prod;CST_CSOSN;Bruto_Prod;"
     "Acrescimo_Prod;Desconto_Prod;Total_Prod;\r\n";
 
-class ExportarCSVTest : public testing::TempFolder {
+class ExportarCSVTest : public teste::TempFolder {
  protected:
   std::unique_ptr<table::WorkingTable> table_ = table::NovaTabelaComparacao();
 };
@@ -75,7 +75,7 @@ TEST_F(ExportarCSVTest, AnEmptyTableWritesNothing) {
 }
 
 TEST_F(ExportarCSVTest, AClosedTableFailsWithItsErrorAndWritesNothing) {
-  testing::WriteBytes(Path("antigo.csv"), "antigo");
+  teste::WriteBytes(Path("antigo.csv"), "antigo");
   EXPECT_THROW(ExportarCSV(*table_, Path("antigo.csv")), table::TableError);
   EXPECT_EQ(ReadBytes(Path("antigo.csv")), "antigo");
 }

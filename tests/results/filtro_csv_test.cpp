@@ -9,8 +9,8 @@ namespace ruz::results {
 namespace {
 
 using C = table::CamposComparacao;
-using testing::Comparacao;
-using testing::Nota;
+using teste::Comparacao;
+using teste::Nota;
 
 TEST(TextoDaLista, DecodesByByteOrderMarkStopsAtNulAndJoinsLinesWithCrLf) {
   const struct {
@@ -42,11 +42,11 @@ TEST(TextoDaLista, DecodesByByteOrderMarkStopsAtNulAndJoinsLinesWithCrLf) {
   for (const auto& c : cases) EXPECT_EQ(TextoDaLista(c.bytes), c.text) << c.bytes;
 }
 
-class FiltrarPorCSVTest : public testing::TempFolder {
+class FiltrarPorCSVTest : public teste::TempFolder {
  protected:
   // Filters `table_` with a list file holding `content`.
   ResultadoFiltro Filtrar(const std::string& content) {
-    testing::WriteBytes(Path("lista.csv"), content);
+    teste::WriteBytes(Path("lista.csv"), content);
     return FiltrarPorCSV(*table_, Path("lista.csv"));
   }
 
@@ -97,7 +97,7 @@ TEST_F(FiltrarPorCSVTest, ANumberOnlyOnTheXmlSideMarksThatRow) {
 }
 
 TEST_F(FiltrarPorCSVTest, AUtf16FileReadsLikeTheSameText) {
-  FiltrarPorCSV(*table_, testing::Fixture("lista_utf16le.csv"));
+  FiltrarPorCSV(*table_, teste::Fixture("lista_utf16le.csv"));
   EXPECT_EQ(Rows(),
             (std::vector<std::string>{"1001/1001/X", "1002//X", "/1003/", "1003//", "1002/1002/"}));
 }
@@ -132,7 +132,7 @@ TEST_F(FiltrarPorCSVTest, ATokenThatIsNotANoteNumberStopsAndQuotesIt) {
   for (const auto& c : cases) {
     table_ = Comparacao({{1001, 1001}, {1002, 0}});
     bool called = false;
-    testing::WriteBytes(Path("lista.csv"), c.content);
+    teste::WriteBytes(Path("lista.csv"), c.content);
     try {
       FiltrarPorCSV(*table_, Path("lista.csv"), [&] { called = true; });
       ADD_FAILURE() << c.content;
@@ -153,7 +153,7 @@ TEST_F(FiltrarPorCSVTest, RefusesAnEmptyOrClosedTable) {
   tables.push_back(table::NovaTabelaComparacao());
   for (const auto& table : tables) {
     EXPECT_FALSE(ExistemDadosParaFiltrar(*table));
-    testing::WriteBytes(Path("lista.csv"), "1");
+    teste::WriteBytes(Path("lista.csv"), "1");
     try {
       FiltrarPorCSV(*table, Path("lista.csv"));
       ADD_FAILURE();

@@ -16,13 +16,13 @@ namespace {
 using analise::teste::ChaveNFCe;
 using analise::teste::Linha;
 using base::DateTime;
-using testing::WriteBytes;
+using teste::WriteBytes;
 
-class RelatorioXLSX : public testing::TempFolder {
+class RelatorioXLSX : public teste::TempFolder {
  protected:
   // What the workbook shows, as teste::LerPlanilha lists it.
   std::set<std::string> Ler(const std::filesystem::path& livro, const std::string& folha = {}) {
-    const std::vector<std::string> linhas = teste::LerPlanilha(livro, folder_, folha);
+    const std::vector<std::string> linhas = ruz::teste::LerPlanilha(livro, folder_, folha);
     return std::set<std::string>(linhas.begin(), linhas.end());
   }
 

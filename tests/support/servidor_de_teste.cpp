@@ -14,7 +14,7 @@
 
 #include "db/credentials.h"
 
-namespace ruz::db::testing {
+namespace ruz::db::teste {
 namespace {
 
 std::string Ler(const std::filesystem::path& arquivo) {
@@ -166,4 +166,4 @@ void Retransmissor::Ligar(int cliente) {
   ::close(cliente);
 }
 
-}  // namespace ruz::db::testing
+}  // namespace ruz::db::teste

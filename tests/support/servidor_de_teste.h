@@ -16,7 +16,7 @@
 
 #include "db/firebird.h"
 
-namespace ruz::db::testing {
+namespace ruz::db::teste {
 
 class ServidorDeTeste {
  public:
@@ -75,4 +75,4 @@ class Retransmissor {
   std::vector<std::thread> ligacoes_;
 };
 
-}  // namespace ruz::db::testing
+}  // namespace ruz::db::teste

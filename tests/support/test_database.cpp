@@ -11,7 +11,7 @@
 
 #include "db/credentials.h"
 
-namespace ruz::db::testing {
+namespace ruz::db::teste {
 namespace {
 
 const char* ServerAddress() {
@@ -241,4 +241,4 @@ std::string ConnectionNameFor(const std::filesystem::path& file) {
   return server != nullptr ? std::string(server) + ":" + file.string() : file.string();
 }
 
-}  // namespace ruz::db::testing
+}  // namespace ruz::db::teste

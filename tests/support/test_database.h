@@ -13,7 +13,7 @@
 #include "base/date_time.h"
 #include "db/firebird.h"
 
-namespace ruz::db::testing {
+namespace ruz::db::teste {
 
 // One sale (VENDA) with its fiscal record (VENDANFE).
 struct TestSale {
@@ -88,4 +88,4 @@ Credentials TestCredentials();
 // The schema fixture of a dialect, as SQL statements.
 std::string SchemaSql(int dialect);
 
-}  // namespace ruz::db::testing
+}  // namespace ruz::db::teste
