@@ -1,5 +1,7 @@
 #include "app/cores_divergencia.h"
 
+#include <cmath>
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -30,7 +32,9 @@ QColor Matiz(Categoria categoria) {
 }
 
 QColor Misturar(const QColor& base, const QColor& matiz, double peso) {
-  const auto canal = [peso](int a, int b) { return int(a * (1 - peso) + b * peso + 0.5); };
+  const auto canal = [peso](int a, int b) {
+    return static_cast<int>(std::lround(a * (1 - peso) + b * peso));
+  };
   return QColor(canal(base.red(), matiz.red()), canal(base.green(), matiz.green()),
                 canal(base.blue(), matiz.blue()));
 }
