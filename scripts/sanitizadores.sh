@@ -28,10 +28,12 @@ cmake --build build-asan
 
 cmake --preset tsan >/dev/null
 cmake --build build-tsan --target engine_tests table_tests fiscal_tests
-# ThreadSanitizer needs the address space laid out without randomisation on recent kernels. Its
-# lock-order checker is off: the embedded Firebird engine holds more nested locks at once than
-# it can follow and stops the program.
+# ThreadSanitizer may need the address space laid out without randomisation on recent kernels
+# (where the machine allows it). Its lock-order checker is off: the embedded Firebird engine
+# holds more nested locks at once than it can follow and stops the program.
+sem_aleatoriedade=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then sem_aleatoriedade=(setarch "$(uname -m)" -R); fi
 for programa in engine/engine_tests table/table_tests fiscal/fiscal_tests; do
   TSAN_OPTIONS="halt_on_error=1:detect_deadlocks=0:suppressions=$PWD/scripts/tsan.supp" \
-    setarch "$(uname -m)" -R "build-tsan/tests/$programa"
+    "${sem_aleatoriedade[@]}" "build-tsan/tests/$programa"
 done
