@@ -457,7 +457,6 @@ TEST_F(Programa, StatusDeSaida) {
   EXPECT_EQ(Ler(Saida("stdout.txt")), "ruziredazo-cli 0.1.0\n");
 }
 
-// Ctrl-C while a file is being read: the run stops before the next file, and nothing is written.
 // Ctrl-C, SIGTERM and SIGHUP while the folder is being read cancel the run: status 1,
 // "cancelado", nothing written.
 TEST_F(Programa, UmSinalNaImportacaoCancela) {
