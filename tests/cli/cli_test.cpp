@@ -708,6 +708,7 @@ const std::pair<Categoria, const char*> kCategorias[] = {
 
 using ruz::teste::SituacaoDaVenda;
 using ruz::teste::SituacaoDoDocumento;
+using teste::Linhas;
 
 std::map<Categoria, TotaisEsperados> CategoriasDaLoja(const demo::LojaDemo& loja) {
   std::map<int, const demo::VendaDemo*> vendas;
@@ -855,13 +856,6 @@ std::string Decimal(base::Currency valor) {
   return texto;
 }
 
-std::vector<std::string> LinhasDe(const std::string& texto) {
-  std::vector<std::string> linhas;
-  std::istringstream entrada(texto);
-  for (std::string linha; std::getline(entrada, linha);) linhas.push_back(linha);
-  return linhas;
-}
-
 // The cells of a line of the summary's table: columns are two spaces or more apart.
 std::vector<std::string> Celulas(const std::string& linha) {
   std::vector<std::string> celulas;
@@ -892,7 +886,7 @@ TEST_F(ProgramaMesReal, ResumoEmTextoTrazAsCategoriasETotaisDaLoja) {
   EXPECT_EQ(execucao.erros,
             "Finalizado!\nOcorrências da leitura: 2 (grave a lista com --ocorrencias "
             "ARQUIVO.csv)\n");
-  const std::vector<std::string> linhas = LinhasDe(execucao.saida);
+  const std::vector<std::string> linhas = Linhas(execucao.saida);
   ASSERT_GE(linhas.size(), 14u) << execucao.saida;
   EXPECT_EQ(linhas[0],
             "Conferência de NFC-e (modelo 65) de 01/03/2024 a 31/03/2024, leitura completa");
@@ -1025,12 +1019,12 @@ for linha in livro["Resumo"].iter_rows():
   const teste::SaidaDoLeitor lido = teste::Python(saida_, kLeitor, {Saida("mes.xlsx").string()});
   ASSERT_TRUE(lido.ok) << lido.texto;
   std::map<std::string, std::string> celulas;
-  for (const std::string& linha : LinhasDe(lido.texto)) {
+  for (const std::string& linha : Linhas(lido.texto)) {
     const std::size_t espaco = linha.find(' ');
     celulas[linha.substr(0, espaco)] = linha.substr(espaco + 1);
   }
   std::size_t linhasDoCSV = 0;
-  for (const std::string& linha : LinhasDe(Ler(Saida("mes.csv")))) {
+  for (const std::string& linha : Linhas(Ler(Saida("mes.csv")))) {
     linhasDoCSV += linha.starts_with("*") ? 1 : 0;
   }
   std::map<std::string, std::string> esperado = {

@@ -6,12 +6,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/arquivos_de_teste.h"
 
 namespace ruz::cli::teste {
+
+// The lines of a program's output, without their line breaks.
+inline std::vector<std::string> Linhas(const std::string& texto) {
+  std::vector<std::string> linhas;
+  std::istringstream entrada(texto);
+  for (std::string linha; std::getline(entrada, linha);) linhas.push_back(linha);
+  return linhas;
+}
 
 // Reads a JSON text strictly (a repeated key, a trailing text or an invalid string fail) and
 // prints every value as "path=value", the path of keys and list positions joined by ".", the

@@ -30,6 +30,7 @@ using analise::teste::ChaveNFCe;
 using analise::teste::Comparacao;
 using analise::teste::Linha;
 using base::Currency;
+using teste::Linhas;
 
 // ---- JSON texts -----------------------------------------------------------------------------
 
@@ -179,13 +180,6 @@ Opcoes OpcoesDeMarco() {
   opcoes.dataFinal = base::DateTime::FromDate(2024, 3, 31);
   opcoes.modo = engine::ModoLeitura::Classica;
   return opcoes;
-}
-
-std::vector<std::string> Linhas(const std::string& texto) {
-  std::vector<std::string> linhas;
-  std::istringstream entrada(texto);
-  for (std::string linha; std::getline(entrada, linha);) linhas.push_back(linha);
-  return linhas;
 }
 
 std::size_t Colunas(const std::string& linha) {
