@@ -2,15 +2,18 @@
 # The tests once more under the sanitizers:
 #   - every test built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), leaks
 #     detected; the only leak forgiven is the Firebird client's own (scripts/lsan.supp). A test
-#     that fails runs once more: LeakSanitizer's exit-time check has crashed in its own tracer
-#     (twice in 583 tests, on a loaded machine, never alone); a real finding fails both times;
+#     that fails runs once more, so that a finding is told from a hiccup of the loaded machine:
+#     a real finding fails both times;
 #   - the tests of the engine, the working tables and the fiscal readers built with
 #     ThreadSanitizer (build-tsan/): the import reads files on several threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 export LC_ALL=C.UTF-8
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+# With XDG_RUNTIME_DIR naming a folder, LeakSanitizer's exit-time check crashes in its own
+# tracer ("Tracer caught signal 11") after the window tests that cancel a run against the
+# embedded engine; without it the window uses Qt's default runtime folder and the check runs.
+unset XDG_RUNTIME_DIR
 supressoes="$PWD/scripts/lsan.supp"
 # The window needs no session bus; without one, libdbus does not try its X11 autolaunch, whose
 # buffer it keeps until the process ends.

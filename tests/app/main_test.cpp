@@ -16,7 +16,6 @@
 #include "app/app_font.h"
 #include "app/configuracoes.h"
 #include "app/idioma.h"
-#include "db/encerramento.h"
 
 namespace {
 
@@ -82,9 +81,5 @@ int main(int argc, char** argv) {
   Vigia vigia;
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new SemConfiguracoes);
-  const int resultado = RUN_ALL_TESTS();
-  // No thread of the embedded engine may still be ending when the process exits: the leak check
-  // of the sanitizer builds stops every thread at exit and has crashed reading one that was.
-  ruz::db::EncerrarCliente();
-  return resultado;
+  return RUN_ALL_TESTS();
 }
