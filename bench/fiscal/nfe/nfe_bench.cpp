@@ -104,6 +104,8 @@ void BM_CarregarArquivoNFCe(benchmark::State& state) {
 BENCHMARK(BM_CarregarArquivoNFCe)->Arg(10)->Arg(1)->Arg(50);
 
 // The same documents read from memory: the reader's own cost, without the file's system calls.
+// A document of thousands of item lines shows whether the item loop stays linear (bytes per
+// second flat as the document grows).
 void BM_LerNFCeDaMemoria(benchmark::State& state) {
   const int itens = static_cast<int>(state.range(0));
   const std::string texto = NFCe(itens);
@@ -116,8 +118,9 @@ void BM_LerNFCeDaMemoria(benchmark::State& state) {
     state.SkipWithError("nem todas as linhas foram lidas");
   }
   state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(texto.size()));
 }
-BENCHMARK(BM_LerNFCeDaMemoria)->Arg(1)->Arg(3);
+BENCHMARK(BM_LerNFCeDaMemoria)->Arg(1)->Arg(3)->Arg(2000)->Arg(4000)->Arg(8000);
 
 // Every *procNFe.xml of the folder named by RUZ_BENCH_PASTA (the demo store's nfce folder, for
 // instance), read one after the other as the import reads them; registered only when it is set.
@@ -146,26 +149,6 @@ const bool kPastaRegistrada = [] {
   }
   return true;
 }();
-
-// One document with thousands of item lines, read from memory: the item loop must stay linear.
-void BM_LerDocumentoComMuitasLinhas(benchmark::State& state) {
-  const int itens = static_cast<int>(state.range(0));
-  const std::string texto = NFCe(itens);
-  TFiscalNFe fiscal;
-  for (auto _ : state) {
-    fiscal.NotasFiscais.Clear();
-    benchmark::DoNotOptimize(fiscal.NotasFiscais.LoadFromString(texto, true));
-  }
-  if (fiscal.NotasFiscais[0].NFe.Det.Count() != static_cast<std::size_t>(itens)) {
-    state.SkipWithError("nem todas as linhas foram lidas");
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(texto.size()));
-}
-BENCHMARK(BM_LerDocumentoComMuitasLinhas)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Unit(benchmark::kMillisecond);
 
 // A malformed document with many repetitions of a nested group (volumes with seals): the
 // repeated groups are walked in one pass, so the time grows with the document's length.
