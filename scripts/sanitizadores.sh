@@ -2,8 +2,11 @@
 # The tests once more under the sanitizers:
 #   - every test built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), leaks
 #     detected; the only leak forgiven is the Firebird client's own (scripts/lsan.supp). A test
-#     that fails runs once more, so that a finding is told from a hiccup of the loaded machine:
-#     a real finding fails both times;
+#     that fails runs once more, alone, so that a finding is told from a hiccup of the loaded
+#     machine: a real finding fails both times. When what fails is LeakSanitizer's own tracer
+#     (it stops every thread at exit and, on some machines, crashes reading a thread of the
+#     embedded engine that is ending), the test runs once more without the leak check, so its
+#     memory errors are still checked; a leak it reports is never forgiven;
 #   - the tests of the engine, the working tables and the fiscal readers built with
 #     ThreadSanitizer (build-tsan/): the import reads files on several threads.
 set -euo pipefail
@@ -21,12 +24,44 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 cmake --preset asan >/dev/null
 cmake --build build-asan
+export LSAN_OPTIONS="suppressions=$supressoes:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+com_vazamentos=detect_leaks=1:abort_on_error=1
+sem_vazamentos=detect_leaks=0:abort_on_error=1
+
+# Runs the test of number $1 alone once more; fails only on a real finding.
+refazer_teste() {
+  local numero=$1 saida
+  saida=$(mktemp)
+  if ASAN_OPTIONS=$com_vazamentos ctest -I "$numero,$numero" --output-on-failure --timeout 900 \
+    >"$saida" 2>&1; then
+    rm -f "$saida"
+    return 0
+  fi
+  if grep -q 'LeakSanitizer has encountered a fatal error' "$saida" &&
+    ! grep -q -E 'detected memory leaks|ERROR: AddressSanitizer|runtime error' "$saida"; then
+    echo "teste $numero: o rastreador do LeakSanitizer caiu; refeito sem a verificação de vazamentos" >&2
+    rm -f "$saida"
+    ASAN_OPTIONS=$sem_vazamentos ctest -I "$numero,$numero" --output-on-failure --timeout 900
+    return
+  fi
+  cat "$saida"
+  rm -f "$saida"
+  return 1
+}
+
 (
   cd build-asan
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-    LSAN_OPTIONS="suppressions=$supressoes:print_suppressions=0" \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure --timeout 900 -j2 --repeat until-pass:2
+  if ASAN_OPTIONS=$com_vazamentos ctest --output-on-failure --timeout 900 -j2; then
+    exit 0
+  fi
+  # Each test run again rewrites ctest's list of failures: read it first.
+  mapfile -t falhas <Testing/Temporary/LastTestsFailed.log
+  resultado=0
+  for falha in "${falhas[@]}"; do
+    refazer_teste "${falha%%:*}" || resultado=1
+  done
+  exit "$resultado"
 )
 
 cmake --preset tsan >/dev/null
