@@ -13,10 +13,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <thread>
 
 #include "db/credentials.h"
+#include "db/fechamento.h"
 #include "demo/loja_demo.h"
 #include "engine/importacao.h"
 #include "engine/reconciliacao.h"
@@ -105,10 +107,15 @@ void BM_ReconciliacaoCompleta(benchmark::State& state) {
     Cronometro cronometro;
     table::ComplementoDaComparacao complemento;
     std::atomic<bool> cancelar{false};
+    auto fechamento = std::make_unique<db::FechamentoEmSegundoPlano>();
     const auto inicio = Cronometro::Relogio::now();
-    const ResultadoReconciliacao resultado =
-        ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, complemento, cronometro, cancelar);
+    const ResultadoReconciliacao resultado = ExecutarReconciliacao(
+        entrada, *cdsXML, *cdsComparacao, complemento, cronometro, cancelar, fechamento.get());
     const auto fim = Cronometro::Relogio::now();
+    // The connection closes while the window shows the result, as both front ends run it.
+    state.PauseTiming();
+    fechamento.reset();
+    state.ResumeTiming();
     if (resultado.fim != FimReconciliacao::Finalizado) {
       state.SkipWithError(resultado.mensagem.c_str());
       break;
@@ -172,10 +179,12 @@ void BM_Cancelamento(benchmark::State& state) {
       pedido = Cronometro::Relogio::now();
       cancelar = true;
     });
-    const ResultadoReconciliacao resultado =
-        ExecutarReconciliacao(entrada, *cdsXML, *cdsComparacao, complemento, observador, cancelar);
+    auto fechamento = std::make_unique<db::FechamentoEmSegundoPlano>();
+    const ResultadoReconciliacao resultado = ExecutarReconciliacao(
+        entrada, *cdsXML, *cdsComparacao, complemento, observador, cancelar, fechamento.get());
     const auto fim = Cronometro::Relogio::now();
     botao.join();
+    fechamento.reset();
     if (resultado.fim != FimReconciliacao::Cancelado) {
       state.SkipWithError("o processamento terminou antes do cancelamento");
       break;

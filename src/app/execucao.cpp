@@ -50,13 +50,16 @@ ExecucaoReconciliacao::ExecucaoReconciliacao(engine::EntradaReconciliacao entrad
                                              table::WorkingTable& cdsXML,
                                              table::WorkingTable& cdsComparacao,
                                              table::ComplementoDaComparacao& complemento,
-                                             std::atomic<bool>& cancelar, QObject* parent)
+                                             std::atomic<bool>& cancelar,
+                                             db::FechamentoEmSegundoPlano* fechamento,
+                                             QObject* parent)
     : QObject(parent),
       entrada_(std::move(entrada)),
       cdsXML_(cdsXML),
       cdsComparacao_(cdsComparacao),
       complemento_(complemento),
-      cancelar_(cancelar) {}
+      cancelar_(cancelar),
+      fechamento_(fechamento) {}
 
 ExecucaoReconciliacao::~ExecucaoReconciliacao() {
   AguardarFim();
@@ -66,7 +69,7 @@ void ExecucaoReconciliacao::Iniciar() {
   thread_ = QThread::create([this] {
     Observador observador(*this);
     resultado_ = engine::ExecutarReconciliacao(entrada_, cdsXML_, cdsComparacao_, complemento_,
-                                               observador, cancelar_);
+                                               observador, cancelar_, fechamento_);
   });
   thread_->setParent(this);
   // Queued to this object's thread, behind every progress delivery the run posted.

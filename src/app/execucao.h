@@ -19,11 +19,12 @@ class ExecucaoReconciliacao final : public QObject {
   Q_OBJECT
 
  public:
-  // The tables, the complement and the flag must outlive this object.
+  // The tables, the complement and the flag must outlive this object. The run hands its
+  // connection over to `fechamento` (when given) to close while the window shows the result.
   ExecucaoReconciliacao(engine::EntradaReconciliacao entrada, table::WorkingTable& cdsXML,
                         table::WorkingTable& cdsComparacao,
                         table::ComplementoDaComparacao& complemento, std::atomic<bool>& cancelar,
-                        QObject* parent);
+                        db::FechamentoEmSegundoPlano* fechamento, QObject* parent);
   // Waits for the worker thread if it is still running.
   ~ExecucaoReconciliacao() override;
 
@@ -46,6 +47,7 @@ class ExecucaoReconciliacao final : public QObject {
   table::WorkingTable& cdsComparacao_;
   table::ComplementoDaComparacao& complemento_;
   std::atomic<bool>& cancelar_;
+  db::FechamentoEmSegundoPlano* fechamento_;
   QThread* thread_ = nullptr;
   engine::ResultadoReconciliacao resultado_;
 

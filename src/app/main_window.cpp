@@ -634,7 +634,8 @@ void TForm1::btnProcessarClick() {
   // Nothing may read the comparison table while the worker fills it.
   gridComparacao_->SetTable(nullptr);
   execucao_ = std::make_unique<ExecucaoReconciliacao>(std::move(entrada), *cdsXML_, *cdsComparacao_,
-                                                      complemento_, ubCancProc_, nullptr);
+                                                      complemento_, ubCancProc_, &fechamento_,
+                                                      nullptr);
   connect(execucao_.get(), &ExecucaoReconciliacao::Progresso, this, &TForm1::MostrarProgresso);
   connect(execucao_.get(), &ExecucaoReconciliacao::Terminou, this, &TForm1::TerminarReconciliacao);
   execucao_->Iniciar();

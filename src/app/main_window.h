@@ -14,6 +14,7 @@
 #include "app/configuracoes.h"
 #include "app/dialogs.h"
 #include "app/regional_settings.h"
+#include "db/fechamento.h"
 #include "engine/reconciliacao.h"
 #include "results/relatorio_xlsx.h"
 #include "table/working_table.h"
@@ -169,6 +170,8 @@ class TForm1 final : public QWidget {
   // The findings and SAT cancellation receipts of the comparison table's run.
   table::ComplementoDaComparacao complemento_;
   std::atomic<bool> ubCancProc_{false};
+  // Closes each run's connection while the window shows the result; waits for it on closing.
+  db::FechamentoEmSegundoPlano fechamento_;
   std::unique_ptr<ExecucaoReconciliacao> execucao_;
   // The inputs of the run under way, and the last phase it showed.
   engine::EntradaReconciliacao entradaDaExecucao_;

@@ -10,6 +10,7 @@
 #include "cli/sem_documentos.h"
 #include "cli/tipo_do_backup.h"
 #include "db/credentials.h"
+#include "db/fechamento.h"
 #include "regional/mensagens_do_sistema.h"
 #include "results/arquivos.h"
 #include "results/backup.h"
@@ -27,7 +28,8 @@ namespace {
 // finish.
 bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
                table::WorkingTable& cdsComparacao, table::ComplementoDaComparacao& complemento,
-               ObservadorCli& observador, std::atomic<bool>& cancelar, std::ostream& mensagens,
+               ObservadorCli& observador, std::atomic<bool>& cancelar,
+               db::FechamentoEmSegundoPlano& fechamento, std::ostream& mensagens,
                int& consultasComFalha) {
   engine::EntradaReconciliacao entrada;
   entrada.tipo = opcoes.tipo;
@@ -43,7 +45,7 @@ bool Processar(const Opcoes& opcoes, const base::FormatSettings& formatos,
 
   const auto cdsXML = table::NovaTabelaXML();
   const engine::ResultadoReconciliacao resultado = engine::ExecutarReconciliacao(
-      entrada, *cdsXML, cdsComparacao, complemento, observador, cancelar);
+      entrada, *cdsXML, cdsComparacao, complemento, observador, cancelar, &fechamento);
   observador.Encerrar();
   switch (resultado.fim) {
     case engine::FimReconciliacao::Finalizado:
@@ -123,6 +125,8 @@ int StatusDaSaida(const Opcoes& opcoes, const ResumoFinal& resumo) {
 int ExecutarCli(const Opcoes& opcoes, const FormatoRegional& formato, ObservadorCli& observador,
                 std::atomic<bool>& cancelar, std::ostream& saida, std::ostream& mensagens) {
   base::DefinirFormatosDoLog(formato.Formatos());
+  // The run's connection closes while the files are written; it is closed when this returns.
+  db::FechamentoEmSegundoPlano fechamento;
   const auto cdsComparacao = table::NovaTabelaComparacao();
   cdsComparacao->SetFormatSettings(formato.Formatos());
   table::ComplementoDaComparacao complemento;
@@ -136,7 +140,7 @@ int ExecutarCli(const Opcoes& opcoes, const FormatoRegional& formato, Observador
       resumo.tipo = opcoes.tipo == engine::TipoXML::SAT ? analise::TipoDeDocumento::SAT
                                                         : analise::TipoDeDocumento::NFCe;
       if (!Processar(opcoes, formato.Formatos(), *cdsComparacao, complemento, observador, cancelar,
-                     mensagens, resumo.consultasComFalha)) {
+                     fechamento, mensagens, resumo.consultasComFalha)) {
         return kSaidaFalha;
       }
     }

@@ -18,6 +18,8 @@ std::string ConsultaFechada() {
          "). Verifique o caminho do banco de dados e tente de novo.";
 }
 
+constexpr const char* kMensagemCancelado = "O processamento foi cancelado.";
+
 using Relogio = std::chrono::steady_clock;
 // How long a server may take to answer a cancel before its connection is closed.
 constexpr std::chrono::milliseconds kEsperaDoCancelamento{300};
@@ -50,6 +52,10 @@ class Conexao::Vigia {
   void Terminar() {
     std::lock_guard lock(mutex_);
     --profundidade_;
+  }
+  void EsquecerCancelamento() {
+    std::lock_guard lock(mutex_);
+    cancelar_ = nullptr;
   }
   Motivo MotivoDaInterrupcao() {
     std::lock_guard lock(mutex_);
@@ -108,7 +114,7 @@ void Conexao::RelancarSeInterrompida() const {
     case Vigia::Motivo::kNenhum:
       return;
     case Vigia::Motivo::kCancelamento:
-      throw OperacaoCancelada("O processamento foi cancelado.");
+      throw OperacaoCancelada(kMensagemCancelado);
     case Vigia::Motivo::kTempo: {
       const long long segundos = (limite_.count() + 999) / 1000;
       throw TempoEsgotado("O banco de dados \"" + databaseName_ + "\" não respondeu em " +
@@ -132,6 +138,11 @@ void Conexao::SetBeforeConnect(std::function<std::string()> nomeDoBanco) {
 void Conexao::SetVigilancia(const std::atomic<bool>* cancelar, std::chrono::milliseconds limite) {
   cancelar_ = cancelar;
   limite_ = limite;
+}
+
+void Conexao::EsquecerCancelamento() {
+  cancelar_ = nullptr;
+  if (vigia_) vigia_->EsquecerCancelamento();
 }
 
 void Conexao::Connect() {
@@ -353,7 +364,10 @@ bool Consulta::FetchOne() {
 
 void Consulta::FetchAll() {
   if (!Active()) throw DatabaseError(ConsultaFechada());
+  // Rows of an open cursor come fast, each one a short operation the watch seldom sees under
+  // way: the cancel flag is read here too, so that a long result stops at the next row.
   while (FetchOne()) {
+    if (conexao_.CancelamentoPedido()) throw OperacaoCancelada(kMensagemCancelado);
   }
 }
 

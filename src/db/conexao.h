@@ -51,6 +51,9 @@ class Conexao {
   // failure of the connection is reported the same way. `limite` (0: none) also bounds the
   // wait for a server to accept the connection. Takes effect from the next Connect.
   void SetVigilancia(const std::atomic<bool>* cancelar, std::chrono::milliseconds limite);
+  // From now on the watch and the queries ignore the cancel flag, which may then go; the time
+  // limit still holds.
+  void EsquecerCancelamento();
 
   void Connect();
   void Disconnect() noexcept;
@@ -72,6 +75,8 @@ class Conexao {
   Statement& StatementFor(const std::string& sql);
   void Register(Consulta* consulta);
   void Unregister(Consulta* consulta);
+  // Whether the flag given to SetVigilancia is set.
+  bool CancelamentoPedido() const { return cancelar_ != nullptr && cancelar_->load(); }
 
   class Vigia;
   // Marks one operation on the database for the watch (nested ones count once).
@@ -160,6 +165,8 @@ class Consulta {
 
   // Rows fetched so far; after FetchAll, every row of the result.
   std::size_t RowCount() const { return rowCount_; }
+  // Fetches the rest of the result; fails with OperacaoCancelada at the next row once the
+  // cancel flag of the connection's watch is set.
   void FetchAll();
   // Moving on a closed query fails with DatabaseError.
   void First();

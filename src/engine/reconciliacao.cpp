@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <future>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "db/conexao.h"
 #include "db/consultas.h"
 #include "db/credentials.h"
+#include "db/fechamento.h"
 #include "db/mensagens.h"
 #include "engine/importacao.h"
 #include "engine/importacao_completa.h"
@@ -19,13 +21,37 @@ namespace ruz::engine {
 using table::WorkingTable;
 namespace {
 
-// The clean-up that ends every run, however it ends: the XML table shows its changes again,
-// the queries close and the connection (with its transaction) ends.
+// The end of a run's connection, after its queries are gone: handed over to `fechamento` when
+// there is one, closed here otherwise. Counts the statements the run executed either way.
+class FimDaConexao {
+ public:
+  FimDaConexao(std::unique_ptr<db::Conexao>& conexao, db::FechamentoEmSegundoPlano* fechamento,
+               std::uint64_t& comandos)
+      : conexao_(conexao), fechamento_(fechamento), comandos_(comandos) {}
+  FimDaConexao(const FimDaConexao&) = delete;
+  FimDaConexao& operator=(const FimDaConexao&) = delete;
+
+  ~FimDaConexao() {
+    comandos_ = conexao_->ComandosExecutados();
+    if (fechamento_ != nullptr) {
+      fechamento_->Fechar(std::move(conexao_));
+    } else {
+      conexao_->Disconnect();
+    }
+  }
+
+ private:
+  std::unique_ptr<db::Conexao>& conexao_;
+  db::FechamentoEmSegundoPlano* fechamento_;
+  std::uint64_t& comandos_;
+};
+
+// The clean-up that ends every run, however it ends: the XML table shows its changes again
+// and the queries close.
 class Limpeza {
  public:
-  Limpeza(WorkingTable& cdsXML, db::Conexao& conexao, db::Consulta& ibqVendas,
-          db::Consulta& ibqProdutos)
-      : cdsXML_(cdsXML), conexao_(conexao), ibqVendas_(ibqVendas), ibqProdutos_(ibqProdutos) {}
+  Limpeza(WorkingTable& cdsXML, db::Consulta& ibqVendas, db::Consulta& ibqProdutos)
+      : cdsXML_(cdsXML), ibqVendas_(ibqVendas), ibqProdutos_(ibqProdutos) {}
   Limpeza(const Limpeza&) = delete;
   Limpeza& operator=(const Limpeza&) = delete;
 
@@ -35,12 +61,10 @@ class Limpeza {
     if (suspensas_) cdsXML_.ResumeUpdates();
     ibqVendas_.Close();
     ibqProdutos_.Close();
-    conexao_.Disconnect();
   }
 
  private:
   WorkingTable& cdsXML_;
-  db::Conexao& conexao_;
   db::Consulta& ibqVendas_;
   db::Consulta& ibqProdutos_;
   bool suspensas_ = false;
@@ -136,23 +160,20 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
                                 table::ComplementoDaComparacao& complemento,
                                 ObservadorReconciliacao& observador,
                                 const std::atomic<bool>& cancelar, db::RegistroDeFalhas& falhas,
+                                db::FechamentoEmSegundoPlano* fechamento,
                                 std::uint64_t& comandos) {
-  db::Conexao conexao(entrada.credenciais);
-  // The statements executed, however the run ends.
-  struct Contagem {
-    db::Conexao& conexao;
-    std::uint64_t& comandos;
-    ~Contagem() { comandos = conexao.ComandosExecutados(); }
-  } contagem{conexao, comandos};
-  conexao.SetBeforeConnect([&entrada] { return entrada.banco; });
+  auto conexao = std::make_unique<db::Conexao>(entrada.credenciais);
+  // Ends after the queries, which use the connection until they are destroyed.
+  FimDaConexao fimDaConexao(conexao, fechamento, comandos);
+  conexao->SetBeforeConnect([&entrada] { return entrada.banco; });
   const std::chrono::seconds limite =
       entrada.tempoLimite.value_or(std::chrono::seconds(db::CarregarTempoLimite()));
-  conexao.SetVigilancia(&cancelar, limite);
-  db::Consulta ibqVendas(conexao);
-  db::Consulta ibqProdutos(conexao);
-  Limpeza limpeza(cdsXML, conexao, ibqVendas, ibqProdutos);
+  conexao->SetVigilancia(&cancelar, limite);
+  db::Consulta ibqVendas(*conexao);
+  db::Consulta ibqProdutos(*conexao);
+  Limpeza limpeza(cdsXML, ibqVendas, ibqProdutos);
 
-  if (auto falha = AbrirBanco(conexao, entrada.banco)) return *falha;
+  if (auto falha = AbrirBanco(*conexao, entrada.banco)) return *falha;
 
   // The batched statements are prepared while the folder is read (the connection is idle
   // then): preparing their long texts takes a tenth of a second or more.
@@ -242,7 +263,8 @@ ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada
                                              WorkingTable& cdsXML, WorkingTable& cdsComparacao,
                                              table::ComplementoDaComparacao& complemento,
                                              ObservadorReconciliacao& observador,
-                                             std::atomic<bool>& cancelar) {
+                                             std::atomic<bool>& cancelar,
+                                             db::FechamentoEmSegundoPlano* fechamento) {
   try {
     observador.MostrarMensagem(kMsgLendoXML);
     observador.DefinirPosicaoBarra(0);
@@ -256,7 +278,7 @@ ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada
   ResultadoReconciliacao resultado;
   try {
     resultado = Executar(entrada, cdsXML, cdsComparacao, complemento, observador, cancelar, falhas,
-                         comandos);
+                         fechamento, comandos);
   } catch (const std::exception& erro) {
     resultado = {FimReconciliacao::Erro, erro.what()};
   } catch (...) {

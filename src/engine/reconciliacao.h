@@ -15,6 +15,7 @@
 
 #include "base/date_time.h"
 #include "base/format_settings.h"
+#include "db/fechamento.h"
 #include "db/firebird.h"
 #include "table/ocorrencias.h"
 #include "table/working_table.h"
@@ -149,12 +150,15 @@ struct ResultadoReconciliacao {
 // queries that fail otherwise keep their row-by-row behaviour and are counted in the result.
 //
 // Whatever the ending, the run resumes the display updates of the XML table and closes its
-// queries and its database connection before it returns. It never throws.
+// queries before it returns. Its database connection is closed before it returns too, or, when
+// `fechamento` is given, handed over to it to close while the caller goes on (the tables are
+// finished either way). It never throws.
 ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada,
                                              table::WorkingTable& cdsXML,
                                              table::WorkingTable& cdsComparacao,
                                              table::ComplementoDaComparacao& complemento,
                                              ObservadorReconciliacao& observador,
-                                             std::atomic<bool>& cancelar);
+                                             std::atomic<bool>& cancelar,
+                                             db::FechamentoEmSegundoPlano* fechamento = nullptr);
 
 }  // namespace ruz::engine

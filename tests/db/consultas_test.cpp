@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -10,6 +12,7 @@
 #include "base/errors.h"
 #include "base/processing_log.h"
 #include "db/credentials.h"
+#include "db/fechamento.h"
 #include "support/test_database.h"
 
 namespace ruz::db {
@@ -556,6 +559,35 @@ TEST_P(QueriesTest, ARepeatedFailureIsLoggedOnceWithItsCount) {
   EXPECT_NE(log.find(" Erro => Column unknown | SQL => SELECT 2\r\n\r\n"), std::string::npos)
       << log;
   EXPECT_EQ(log.find("Column unknown | SQL => SELECT 2\r\n (repetido"), std::string::npos);
+}
+
+TEST_P(QueriesTest, FetchingTheRestStopsAtTheNextRowOnceTheRunIsCancelled) {
+  for (int controle = 1; controle <= 4; ++controle) {
+    database_->AddSale({.caixa = kCaixa, .controle = controle, .numero = controle});
+  }
+  Ready();
+  std::atomic<bool> cancelar{false};
+  conexao_->SetVigilancia(&cancelar, std::chrono::milliseconds(0));
+  Period(65, kCaixa, kCaixa);
+  ASSERT_EQ(vendas_->RowCount(), 1u);
+  cancelar = true;
+  EXPECT_THROW(vendas_->FetchAll(), OperacaoCancelada);
+  EXPECT_EQ(vendas_->RowCount(), 2u);
+}
+
+TEST_P(QueriesTest, AConnectionHandedToTheCloserIsClosedWhenTheCloserEnds) {
+  database_->AddSale({.caixa = kCaixa, .controle = 1, .numero = 10});
+  Ready();
+  ByDocument(65, "", 10);
+  GerarSQLConsProd(*produtos_, kCaixa, 1);
+  vendas_.reset();
+  produtos_.reset();
+  ASSERT_EQ(teste::OutrasConexoes(databaseName_), 1);
+  {
+    FechamentoEmSegundoPlano fechamento;
+    fechamento.Fechar(std::move(conexao_));
+  }
+  EXPECT_EQ(teste::OutrasConexoes(databaseName_), 0);
 }
 
 }  // namespace

@@ -186,6 +186,21 @@ TEST_F(Reconciliacao, PastaVaziaListaTodasAsVendasDoPeriodo) {
   EXPECT_EQ(cdsComparacao_->RowCount(), 4u);
 }
 
+TEST_F(Reconciliacao, ARunHandingItsConnectionToACloserGivesTheSameTablesAndLeavesNoneOpen) {
+  CriarLoja(6, 8);
+  {
+    db::FechamentoEmSegundoPlano fechamento;
+    const ResultadoReconciliacao resultado = ExecutarReconciliacao(
+        entrada_, *cdsXML_, *cdsComparacao_, complemento_, observador_, cancelar_, &fechamento);
+    EXPECT_EQ(resultado.fim, FimReconciliacao::Finalizado);
+    EXPECT_GT(resultado.comandosExecutados, 0u);
+  }
+  EXPECT_EQ(db::teste::OutrasConexoes(entrada_.banco), 0);
+  const auto comFechamento = Linhas(*cdsComparacao_);
+  EXPECT_EQ(Executar().fim, FimReconciliacao::Finalizado);
+  EXPECT_EQ(Linhas(*cdsComparacao_), comFechamento);
+}
+
 TEST_F(Reconciliacao, ErroDeImportacaoParaNoPrimeiroArquivoRuimDaListagem) {
   CriarLoja(30, 30);
   // Sorts after the first few authorised documents and before the rest.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "db/conexao.h"
 #include "db/credentials.h"
 
 namespace ruz::db::teste {
@@ -77,6 +78,16 @@ void SetDateTime(Statement& s, const char* name, const std::optional<base::DateT
 }
 
 }  // namespace
+
+int OutrasConexoes(const std::string& banco) {
+  Conexao conexao(TestCredentials());
+  conexao.SetBeforeConnect([&banco] { return banco; });
+  Consulta consulta(conexao);
+  consulta.AddLine("SELECT COUNT(*) AS QUANTAS FROM MON$ATTACHMENTS");
+  consulta.AddLine("WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+  consulta.Open();
+  return static_cast<int>(consulta.FieldByName("QUANTAS").AsInteger());
+}
 
 struct TestDatabase::Fill {
   Statement store, sale, fiscal, item, itemFiscal;

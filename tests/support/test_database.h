@@ -49,6 +49,10 @@ struct TestItem {
   std::optional<base::Currency> desconto = std::nullopt;
 };
 
+// How many connections other than its own a new connection to `banco` finds open (system
+// ones, such as the engine's garbage collector, left out).
+int OutrasConexoes(const std::string& banco);
+
 class TestDatabase {
  public:
   // A new database of SQL dialect 1 or 3 in a private temporary folder; `name` helps finding
