@@ -46,13 +46,10 @@ class ExecucaoReconciliacao::Observador final : public engine::ObservadorReconci
   ExecucaoReconciliacao& execucao_;
 };
 
-ExecucaoReconciliacao::ExecucaoReconciliacao(engine::EntradaReconciliacao entrada,
-                                             table::WorkingTable& cdsXML,
-                                             table::WorkingTable& cdsComparacao,
-                                             table::ComplementoDaComparacao& complemento,
-                                             std::atomic<bool>& cancelar,
-                                             db::FechamentoEmSegundoPlano* fechamento,
-                                             QObject* parent)
+ExecucaoReconciliacao::ExecucaoReconciliacao(
+    engine::EntradaReconciliacao entrada, table::WorkingTable& cdsXML,
+    table::WorkingTable& cdsComparacao, table::ComplementoDaComparacao& complemento,
+    std::atomic<bool>& cancelar, db::FechamentoEmSegundoPlano* fechamento, QObject* parent)
     : QObject(parent),
       entrada_(std::move(entrada)),
       cdsXML_(cdsXML),

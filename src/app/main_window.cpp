@@ -633,9 +633,9 @@ void TForm1::btnProcessarClick() {
   atalhoCancelar_->setEnabled(true);
   // Nothing may read the comparison table while the worker fills it.
   gridComparacao_->SetTable(nullptr);
-  execucao_ = std::make_unique<ExecucaoReconciliacao>(std::move(entrada), *cdsXML_, *cdsComparacao_,
-                                                      complemento_, ubCancProc_, &fechamento_,
-                                                      nullptr);
+  execucao_ =
+      std::make_unique<ExecucaoReconciliacao>(std::move(entrada), *cdsXML_, *cdsComparacao_,
+                                              complemento_, ubCancProc_, &fechamento_, nullptr);
   connect(execucao_.get(), &ExecucaoReconciliacao::Progresso, this, &TForm1::MostrarProgresso);
   connect(execucao_.get(), &ExecucaoReconciliacao::Terminou, this, &TForm1::TerminarReconciliacao);
   execucao_->Iniciar();

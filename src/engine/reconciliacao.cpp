@@ -160,8 +160,7 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
                                 table::ComplementoDaComparacao& complemento,
                                 ObservadorReconciliacao& observador,
                                 const std::atomic<bool>& cancelar, db::RegistroDeFalhas& falhas,
-                                db::FechamentoEmSegundoPlano* fechamento,
-                                std::uint64_t& comandos) {
+                                db::FechamentoEmSegundoPlano* fechamento, std::uint64_t& comandos) {
   auto conexao = std::make_unique<db::Conexao>(entrada.credenciais);
   // Ends after the queries, which use the connection until they are destroyed.
   FimDaConexao fimDaConexao(conexao, fechamento, comandos);
