@@ -66,64 +66,64 @@ Linha Inutilizado(std::optional<std::string> situacaoDaVenda) {
 
 const std::vector<Caso>& Casos() {
   static const std::vector<Caso> casos = {
-      {"InutilizadaSemVenda", Inutilizado(std::nullopt), Categoria::Inutilizada},
-      {"InutilizadaNosDoisLados", Inutilizado("Inutilizada"), Categoria::Inutilizada},
-      {"InutilizadaMasVendida", Inutilizado("Transmitida"), Categoria::SituacaoDiferente},
-      {"InutilizadaComVendaCancelada", Inutilizado("Cancelada"), Categoria::SituacaoDiferente},
-      {"VendaSemXML",
+      {"VoidedWithoutASale", Inutilizado(std::nullopt), Categoria::Inutilizada},
+      {"VoidedOnBothSides", Inutilizado("Inutilizada"), Categoria::Inutilizada},
+      {"VoidedButSold", Inutilizado("Transmitida"), Categoria::SituacaoDiferente},
+      {"VoidedWithACancelledSale", Inutilizado("Cancelada"), Categoria::SituacaoDiferente},
+      {"SaleWithoutXml",
        {.chave = teste::ChaveNFCe(1, 11),
         .valorBanco = 9,
         .situacaoBanco = "Transmitida",
         .numeroBanco = 11},
        Categoria::SoNoBanco},
-      {"VendaInutilizadaSoNoBanco",
+      {"SaleVoidedOnlyInTheDatabase",
        {.valorBancoInut = 9, .situacaoBanco = "Inutilizada", .numeroBanco = 11},
        Categoria::SoNoBanco},
-      {"XMLSemVenda",
+      {"XmlWithoutASale",
        {.chave = teste::ChaveNFCe(1, 12),
         .valorXML = 7,
         .situacaoXML = "Transmitida",
         .numeroXML = 12},
        Categoria::SoNoXML},
-      {"XMLCanceladoSemVenda",
+      {"CancelledXmlWithoutASale",
        {.chave = teste::ChaveNFCe(1, 12),
         .valorXML = 7,
         .situacaoXML = "Cancelada",
         .numeroXML = 12},
        Categoria::SoNoXML},
-      {"CanceladaNoXMLTransmitidaNoBanco", Casada("Cancelada", "Transmitida"),
+      {"CancelledInTheXmlTransmittedInTheDatabase", Casada("Cancelada", "Transmitida"),
        Categoria::SituacaoDiferente},
-      {"TransmitidaNoXMLCanceladaNoBanco", Casada("Transmitida", "Cancelada"),
+      {"TransmittedInTheXmlCancelledInTheDatabase", Casada("Transmitida", "Cancelada"),
        Categoria::SituacaoDiferente},
-      {"DenegadaSoNoXML", Casada("Denegada", "Transmitida"), Categoria::SituacaoDiferente},
-      {"DenegadaSoNoBanco", Casada("Transmitida", "Denegada"), Categoria::SituacaoDiferente},
-      {"ExtemporaneaNaoEhTransmitida", Casada("Transmitida", "Extemporanea"),
+      {"DeniedOnlyInTheXml", Casada("Denegada", "Transmitida"), Categoria::SituacaoDiferente},
+      {"DeniedOnlyInTheDatabase", Casada("Transmitida", "Denegada"), Categoria::SituacaoDiferente},
+      {"ExtemporaneousIsNotTransmitted", Casada("Transmitida", "Extemporanea"),
        Categoria::SituacaoDiferente},
-      {"DuasLetrasDoBanco", Casada("Transmitida", "FP"), Categoria::SituacaoDiferente},
-      {"SituacaoDiferenteVemAntesDoValor", ComValorDiferente(Casada("Cancelada", "Transmitida")),
-       Categoria::SituacaoDiferente},
-      {"DenegadaNosDoisLados", Casada("Denegada", "Denegada"), Categoria::Conferido},
-      {"CanceladaNosDoisLados", Casada("Cancelada", "Cancelada"), Categoria::Conferido},
-      {"ContingenciaNosDoisLados", Casada("Contingencia", "Contingencia"), Categoria::Conferido},
-      {"XMLSemSituacaoNaoDifere", Casada("", "Cancelada"), Categoria::Conferido},
-      {"BancoSemSituacaoNaoDifere", Casada("Cancelada", ""), Categoria::Conferido},
-      {"XMLSemSituacaoComValorDiferente", ComValorDiferente(Casada("", "Transmitida")),
+      {"TwoLetterCodeOfTheDatabase", Casada("Transmitida", "FP"), Categoria::SituacaoDiferente},
+      {"ADifferentSituationComesBeforeTheValue",
+       ComValorDiferente(Casada("Cancelada", "Transmitida")), Categoria::SituacaoDiferente},
+      {"DeniedOnBothSides", Casada("Denegada", "Denegada"), Categoria::Conferido},
+      {"CancelledOnBothSides", Casada("Cancelada", "Cancelada"), Categoria::Conferido},
+      {"ContingencyOnBothSides", Casada("Contingencia", "Contingencia"), Categoria::Conferido},
+      {"XmlWithoutASituationDoesNotDiffer", Casada("", "Cancelada"), Categoria::Conferido},
+      {"DatabaseWithoutASituationDoesNotDiffer", Casada("Cancelada", ""), Categoria::Conferido},
+      {"XmlWithoutASituationWithADifferentValue", ComValorDiferente(Casada("", "Transmitida")),
        Categoria::ValorDiferente},
-      {"ValorDiferente", ComValorDiferente(Casada("Transmitida", "Transmitida")),
+      {"DifferentValue", ComValorDiferente(Casada("Transmitida", "Transmitida")),
        Categoria::ValorDiferente},
-      {"ValorDiferenteVemAntesDaChave",
+      {"ADifferentValueComesBeforeTheKey",
        SemChave(ComValorDiferente(Casada("Transmitida", "Transmitida"))),
        Categoria::ValorDiferente},
-      {"SemChaveNoBanco", SemChave(Casada("Transmitida", "Transmitida")),
+      {"NoKeyInTheDatabase", SemChave(Casada("Transmitida", "Transmitida")),
        Categoria::SemChaveNoBanco},
-      {"Conferido", Casada("Transmitida", "Transmitida"), Categoria::Conferido},
+      {"Checked", Casada("Transmitida", "Transmitida"), Categoria::Conferido},
   };
   return casos;
 }
 
 class CategoriaDeCadaCaso : public ::testing::TestWithParam<Caso> {};
 
-TEST_P(CategoriaDeCadaCaso, PrimeiraQueSeAplica) {
+TEST_P(CategoriaDeCadaCaso, TakesTheFirstCategoryThatApplies) {
   const auto tabela = teste::Comparacao({GetParam().linha});
   EXPECT_EQ(NomeDaCategoria(CategoriaDaLinha(*tabela, 0)), NomeDaCategoria(GetParam().esperada));
 }
@@ -131,7 +131,7 @@ TEST_P(CategoriaDeCadaCaso, PrimeiraQueSeAplica) {
 INSTANTIATE_TEST_SUITE_P(Categorias, CategoriaDeCadaCaso, ::testing::ValuesIn(Casos()),
                          [](const auto& parametro) { return parametro.param.nome; });
 
-TEST(Categorias, AnaliseDaTabelaDaACategoriaDeCadaLinhaNaOrdem) {
+TEST(Categorias, AnalysingTheTableGivesEachRowItsCategoryInOrder) {
   std::vector<Linha> linhas;
   for (const Caso& caso : Casos()) linhas.push_back(caso.linha);
   const auto tabela = teste::Comparacao(linhas);
@@ -142,13 +142,13 @@ TEST(Categorias, AnaliseDaTabelaDaACategoriaDeCadaLinhaNaOrdem) {
   }
 }
 
-TEST(Categorias, CadaCasoAcimaCobreTodasAsCategorias) {
+TEST(Categorias, TheCasesAboveCoverEveryCategory) {
   std::set<Categoria> cobertas;
   for (const Caso& caso : Casos()) cobertas.insert(caso.esperada);
   EXPECT_EQ(cobertas.size(), kQuantidadeDeCategorias);
 }
 
-TEST(Categorias, NomesEstaveisNaOrdemDasCategorias) {
+TEST(Categorias, TheNamesAreStableAndFollowTheOrderOfTheCategories) {
   std::vector<std::string> nomes;
   for (const Categoria categoria : kCategorias) {
     nomes.emplace_back(NomeDaCategoria(categoria));
@@ -159,7 +159,7 @@ TEST(Categorias, NomesEstaveisNaOrdemDasCategorias) {
                                              "Sem chave no banco", "Conferido"}));
 }
 
-TEST(Categorias, LinhasDeItensTemACategoriaDoSeuDocumento) {
+TEST(Categorias, ItemLinesHaveTheCategoryOfTheirDocument) {
   // Two item lines of a document whose total differs, three of a sale without XML.
   std::vector<Linha> linhas;
   for (int item = 1; item <= 2; ++item) {

@@ -25,13 +25,13 @@ LacunasDeNumeracao Coletar(const std::vector<std::pair<std::int64_t, std::int64_
   return coletor.Lacunas();
 }
 
-TEST(Lacunas, FaixasComprimidas) {
+TEST(Lacunas, RangesAreWrittenCompactly) {
   EXPECT_EQ(DescreverFaixa({1021, 1024}), "1021\u20131024 (4 números)");
   EXPECT_EQ(DescreverFaixa({1021, 1022}), "1021\u20131022 (2 números)");
   EXPECT_EQ(DescreverFaixa({1021, 1021}), "1021");
 }
 
-TEST(Lacunas, NumerosQueNaoAparecemEntreOMenorEOMaiorDeCadaSerie) {
+TEST(Lacunas, NumbersMissingBetweenTheLowestAndTheHighestOfEachSeries) {
   // Series 1 out of order and repeated, series 2 without gaps; 0 and negatives are no numbers.
   const LacunasDeNumeracao lacunas = Coletar(
       {{2, 7}, {1, 10}, {1, 2}, {1, 5}, {1, 0}, {1, -3}, {2, 8}, {1, 6}, {1, 2}, {1, 1}, {2, 9}});
@@ -57,7 +57,7 @@ struct Limite {
 
 class LimiteDoIntervalo : public ::testing::TestWithParam<Limite> {};
 
-TEST_P(LimiteDoIntervalo, SerieLongaDemaisEhSuspeitaEmVezDeListada) {
+TEST_P(LimiteDoIntervalo, ASeriesTooLongIsSuspiciousInsteadOfListed) {
   const LacunasDeNumeracao lacunas = Coletar({{1, 1}, {1, GetParam().maior}});
   ASSERT_EQ(lacunas.series.size(), 1u);
   const LacunasDaSerie& serie = lacunas.series[0];
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Lacunas, LimiteDoIntervalo,
                                            Limite{kMaiorIntervaloListado + 1, true},
                                            Limite{2'000'000'000, true}));
 
-TEST(Lacunas, NumerosSemSerieContamNaUnicaSerieDaLoja) {
+TEST(Lacunas, NumbersWithoutASeriesCountInTheStoresOnlySeries) {
   const LacunasDeNumeracao lacunas = Coletar({{1, 1}, {1, 5}}, {3, 9, 3});
   ASSERT_EQ(lacunas.series.size(), 1u);
   EXPECT_EQ(lacunas.series[0].maior, 9);
@@ -84,7 +84,7 @@ TEST(Lacunas, NumerosSemSerieContamNaUnicaSerieDaLoja) {
   EXPECT_EQ(lacunas.numerosSemSerie, 0u);
 }
 
-TEST(Lacunas, NumerosSemSerieFicamDeForaQuandoALojaTemMaisDeUmaSerieOuNenhuma) {
+TEST(Lacunas, NumbersWithoutASeriesAreLeftOutWhenTheStoreHasMoreThanOneSeriesOrNone) {
   const LacunasDeNumeracao duas = Coletar({{1, 1}, {1, 5}, {2, 1}}, {3, 9, 3});
   ASSERT_EQ(duas.series.size(), 2u);
   EXPECT_EQ(duas.series[0].faixas, (Faixas{{2, 4}}));
@@ -116,7 +116,7 @@ std::vector<Linha> SerieUm() {
   };
 }
 
-TEST(Lacunas, NFCePelaSerieDaChaveEDasInutilizacoes) {
+TEST(Lacunas, NFCeGoesByTheSeriesOfTheKeyAndOfTheVoidings) {
   const auto tabela = teste::Comparacao(SerieUm());
   const LacunasDeNumeracao lacunas = Analisar(*tabela, {}, TipoDeDocumento::NFCe).lacunas;
   ASSERT_EQ(lacunas.series.size(), 1u);
@@ -128,7 +128,7 @@ TEST(Lacunas, NFCePelaSerieDaChaveEDasInutilizacoes) {
   EXPECT_EQ(lacunas.numerosSemSerie, 0u);
 }
 
-TEST(Lacunas, NFCeComDuasSeriesDeixaDeForaAVendaSemChave) {
+TEST(Lacunas, NFCeWithTwoSeriesLeavesOutTheSaleWithoutAKey) {
   std::vector<Linha> linhas = SerieUm();
   linhas.push_back({.chave = ChaveNFCe(2, 100), .situacaoXML = "Transmitida", .numeroXML = 100});
   linhas.push_back(
@@ -142,7 +142,7 @@ TEST(Lacunas, NFCeComDuasSeriesDeixaDeForaAVendaSemChave) {
   EXPECT_EQ(lacunas.numerosSemSerie, 1u);
 }
 
-TEST(Lacunas, SATPeloNumeroDeSerieComOsCuponsDeCancelamento) {
+TEST(Lacunas, SATGoesBySerialNumberWithTheCancellationReceipts) {
   const auto tabela = teste::Comparacao({
       {.chave = ChaveCFe(900001, 1), .serieXML = 900001, .numeroXML = 1},
       {.chave = ChaveCFe(900001, 2), .serieXML = 900001, .numeroXML = 2},

@@ -74,7 +74,7 @@ std::vector<Linha> Mes() {
   return linhas;
 }
 
-TEST(Resumo, CadaDocumentoUmaVezNaSuaCategoria) {
+TEST(Resumo, EachDocumentCountsOnceInItsCategory) {
   const auto tabela = teste::Comparacao(Mes());
   table::ComplementoDaComparacao complemento;
   complemento.ocorrencias.resize(2);
@@ -93,7 +93,7 @@ TEST(Resumo, CadaDocumentoUmaVezNaSuaCategoria) {
   EXPECT_EQ(resumo.numerosAusentes, 1);
 }
 
-TEST(Resumo, VendasSemChaveSaoContadasPeloNumeroEPelaSerie) {
+TEST(Resumo, SalesWithoutAKeyAreCountedByNumberAndSeries) {
   // SAT: the same number on two devices is two sales; one sale's item lines are one.
   const auto tabela = teste::Comparacao({
       {.valorBanco = 3, .serieBanco = 900001, .numeroBanco = 5, .codigoProduto = 1},
@@ -104,7 +104,7 @@ TEST(Resumo, VendasSemChaveSaoContadasPeloNumeroEPelaSerie) {
   EXPECT_EQ(resumo.Da(Categoria::SoNoBanco), Totais(2, 3, 0, 7));
 }
 
-TEST(Resumo, TabelaFechadaNaoTemLinhasMasContaAsOcorrencias) {
+TEST(Resumo, AClosedTableHasNoRowsButCountsTheFindings) {
   const auto tabela = table::NovaTabelaComparacao();
   table::ComplementoDaComparacao complemento;
   complemento.ocorrencias.resize(3);

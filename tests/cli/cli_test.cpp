@@ -52,7 +52,7 @@ std::vector<std::string> Com(std::vector<std::string> base, const std::vector<st
   return base;
 }
 
-TEST(LinhaDeComando, ProcessamentoCompleto) {
+TEST(LinhaDeComando, ReadsEveryOptionOfARunAndItsDefaults) {
   const LinhaDeComando linha =
       LerLinhaDeComando(Com(kProcessamento, {"--itens", "--csv=saida.csv", "--backup", "b.xml",
                                              "--filtro", "notas.csv", "--locale", "en_US"}));
@@ -74,7 +74,7 @@ TEST(LinhaDeComando, ProcessamentoCompleto) {
   EXPECT_FALSE(opcoes->relatorio);
 }
 
-TEST(LinhaDeComando, ResumoERelatorio) {
+TEST(LinhaDeComando, ReadsTheSummaryAndTheReportOptions) {
   const auto resumo = [](const char* valor) {
     return std::get<Opcoes>(LerLinhaDeComando(Com(kProcessamento, {"--resumo", valor}))).resumo;
   };
@@ -90,7 +90,7 @@ TEST(LinhaDeComando, ResumoERelatorio) {
   EXPECT_EQ(std::get<Opcoes>(backup).resumo, FormatoDoResumo::Json);
 }
 
-TEST(LinhaDeComando, ModoDeLeitura) {
+TEST(LinhaDeComando, ReadsTheReadingMode) {
   const auto modo = [](const char* valor) {
     const LinhaDeComando linha = LerLinhaDeComando(Com(kProcessamento, {"--modo", valor}));
     return std::get<Opcoes>(linha).modo;
@@ -99,7 +99,7 @@ TEST(LinhaDeComando, ModoDeLeitura) {
   EXPECT_EQ(modo("completo"), engine::ModoLeitura::Completa);
 }
 
-TEST(LinhaDeComando, CarregarBackupDispensaBancoEPasta) {
+TEST(LinhaDeComando, LoadingABackupNeedsNoDatabaseOrFolder) {
   const LinhaDeComando linha =
       LerLinhaDeComando({"--carregar-backup", "b.xml", "--csv", "s.csv", "--filtro", "n.csv"});
   const Opcoes* opcoes = std::get_if<Opcoes>(&linha);
@@ -108,13 +108,13 @@ TEST(LinhaDeComando, CarregarBackupDispensaBancoEPasta) {
   EXPECT_EQ(opcoes->csv, "s.csv");
 }
 
-TEST(LinhaDeComando, AjudaEVersao) {
+TEST(LinhaDeComando, RecognisesTheHelpAndVersionRequests) {
   EXPECT_TRUE(std::holds_alternative<PedidoAjuda>(LerLinhaDeComando({"--help"})));
   EXPECT_TRUE(std::holds_alternative<PedidoAjuda>(LerLinhaDeComando(Com(kProcessamento, {"-h"}))));
   EXPECT_TRUE(std::holds_alternative<PedidoVersao>(LerLinhaDeComando({"--version"})));
 }
 
-TEST(LinhaDeComando, UsoErrado) {
+TEST(LinhaDeComando, AWrongUsageIsRefusedWithItsReason) {
   const std::pair<std::vector<std::string>, std::string> casos[] = {
       {{}, "falta --banco"},
       {Com(kProcessamento, {"--nada"}), "opção desconhecida: --nada"},
@@ -313,7 +313,7 @@ std::string CsvEsperado(const engine::EntradaReconciliacao& entrada) {
   return csv.str();
 }
 
-TEST_F(Programa, ProcessaEGravaOCsvDaExportacao) {
+TEST_F(Programa, ProcessesAndWritesTheCsvOfTheExport) {
   const Execucao execucao = Executar(
       Com(Processar(), {"--itens", "--csv", Saida("r.csv").string(), "--locale", "pt_BR"}));
   ASSERT_EQ(execucao.status, 0) << execucao.erros;
@@ -353,7 +353,7 @@ TEST_F(Programa, ProcessaEGravaOCsvDaExportacao) {
   EXPECT_NE(csv.find(";" + std::string(dia) + ";"), std::string::npos);
 }
 
-TEST_F(Programa, LocaleEscolheOsFormatos) {
+TEST_F(Programa, TheLocaleChoosesTheFormats) {
   const Execucao execucao =
       Executar(Com(Processar("sat"), {"--csv", Saida("r.csv").string(), "--locale", "en_US"}));
   ASSERT_EQ(execucao.status, 0) << execucao.erros;
@@ -373,7 +373,7 @@ TEST_F(Programa, LocaleEscolheOsFormatos) {
   EXPECT_FALSE(std::regex_search(csv, std::regex(R"(\d,\d)"))) << "no decimal comma";
 }
 
-TEST_F(Programa, BackupFiltroECarregamento) {
+TEST_F(Programa, FiltersSavesTheBackupAndLoadsItBack) {
   const fs::path notas = Saida("notas.csv");
   std::ofstream(notas) << "1001;1002;999999;";
   ASSERT_EQ(Executar(Com(Processar(), {"--filtro", notas.string(), "--backup",
@@ -404,7 +404,7 @@ TEST_F(Programa, BackupFiltroECarregamento) {
   EXPECT_EQ(Ler(Saida("r2.csv")), csv);
 }
 
-TEST_F(Programa, StatusDeSaida) {
+TEST_F(Programa, GivesTheExitStatusOfEachOutcome) {
   struct Caso {
     const char* nome;
     std::vector<std::string> argumentos;
@@ -459,7 +459,7 @@ TEST_F(Programa, StatusDeSaida) {
 
 // Ctrl-C, SIGTERM and SIGHUP while the folder is being read cancel the run: status 1,
 // "cancelado", nothing written.
-TEST_F(Programa, UmSinalNaImportacaoCancela) {
+TEST_F(Programa, ASignalDuringTheImportCancels) {
   for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sinal));
     std::vector<std::string> argumentos = Processar();
@@ -477,7 +477,7 @@ TEST_F(Programa, UmSinalNaImportacaoCancela) {
 }
 
 // A second signal ends the program at once, by that signal, while the first waits its turn.
-TEST_F(Programa, SegundoSinalEncerraNaHora) {
+TEST_F(Programa, ASecondSignalEndsAtOnce) {
   std::vector<std::string> argumentos = Processar();
   argumentos[3] = ZipDemorado().string();
   const std::string csv = Saida("r.csv").string();
@@ -548,7 +548,7 @@ class ProgramaComServidor : public Programa {
   fs::path banco_;
 };
 
-TEST_F(ProgramaComServidor, SigtermNaComparacaoCancelaOComandoParado) {
+TEST_F(ProgramaComServidor, SigtermInTheMatchingPassCancelsTheStalledStatement) {
   // The first batch of look-ups carries the key of the lowest-numbered document.
   const demo::DocumentoDemo* primeiro = nullptr;
   for (const auto& documento : loja_->documentosNFCe) {
@@ -560,17 +560,17 @@ TEST_F(ProgramaComServidor, SigtermNaComparacaoCancelaOComandoParado) {
   CancelarAoSegurar(primeiro->chave, SIGTERM);
 }
 
-TEST_F(ProgramaComServidor, SigintNaVarreduraCancelaOComandoParado) {
+TEST_F(ProgramaComServidor, SigintInTheSweepCancelsTheStalledStatement) {
   // The sweep's period query.
   CancelarAoSegurar("COALESCE(COALESCE(N.VNE_DATAEMISSAO", SIGINT);
 }
 
-TEST_F(ProgramaComServidor, SighupNaVarreduraCancelaOComandoParado) {
+TEST_F(ProgramaComServidor, SighupInTheSweepCancelsTheStalledStatement) {
   CancelarAoSegurar("COALESCE(COALESCE(N.VNE_DATAEMISSAO", SIGHUP);
 }
 
 // Without a signal the same run through the server finishes.
-TEST_F(ProgramaComServidor, TerminaPeloServidor) {
+TEST_F(ProgramaComServidor, FinishesThroughTheServer) {
   std::vector<std::string> argumentos = Processar();
   argumentos[1] = servidor_->Nome(banco_);
   const Execucao execucao =
@@ -583,7 +583,7 @@ TEST_F(ProgramaComServidor, TerminaPeloServidor) {
 // the warning gives the count and the log's path, and the status is 4. Here the key becomes a
 // column computed with a division by zero for one sale outside the period, so the look-ups of
 // the matching pass fail and the period query does not.
-TEST_F(Programa, ConsultasQueFalhamTerminamComStatus4) {
+TEST_F(Programa, FailingQueriesEndWithStatus4) {
   const fs::path banco = Saida("loja.fdb");
   fs::copy_file(arquivos_->banco, banco);
   {
@@ -624,7 +624,7 @@ TEST_F(Programa, ConsultasQueFalhamTerminamComStatus4) {
 
 // The help and the man page describe every option of the usage line, every exit status and the
 // keys of the JSON summary.
-TEST(LinhaDeComando, AjudaEPaginaDeManualDescrevemCadaOpcaoESaida) {
+TEST(LinhaDeComando, TheHelpAndTheManPageDescribeEveryOptionAndExitStatus) {
   const std::string ajuda = kAjuda;
   const std::string manual = Ler(RUZ_PAGINA_DE_MANUAL);
   ASSERT_FALSE(manual.empty());
@@ -669,7 +669,7 @@ TEST(LinhaDeComando, AjudaEPaginaDeManualDescrevemCadaOpcaoESaida) {
   }
 }
 
-TEST(LinhaDeComando, TempoLimite) {
+TEST(LinhaDeComando, ReadsTheTimeoutAndRefusesAnInvalidOne) {
   const LinhaDeComando linha = LerLinhaDeComando(Com(kProcessamento, {"--tempo-limite", "15"}));
   ASSERT_TRUE(std::holds_alternative<Opcoes>(linha));
   EXPECT_EQ(std::get<Opcoes>(linha).tempoLimite, 15);
@@ -876,7 +876,7 @@ class ProgramaMesReal : public Programa {
   std::vector<std::string> ProcessarMes() const { return Com(Processar(), {"--locale", "pt_BR"}); }
 };
 
-TEST_F(ProgramaMesReal, ResumoEmTextoTrazAsCategoriasETotaisDaLoja) {
+TEST_F(ProgramaMesReal, TheTextSummaryGivesTheStoresCategoriesAndTotals) {
   const auto categorias = CategoriasDaLoja(*loja_);
   // The store shows six categories at least, so that a category lost or swapped shows.
   ASSERT_GE(categorias.size(), 6u);
@@ -921,7 +921,7 @@ TEST_F(ProgramaMesReal, ResumoEmTextoTrazAsCategoriasETotaisDaLoja) {
   EXPECT_TRUE(fs::exists(Saida("relatorio.xlsx")));
 }
 
-TEST_F(ProgramaMesReal, ResumoEmJSONLidoPorUmLeitorDeJSON) {
+TEST_F(ProgramaMesReal, TheJsonSummaryIsReadByAJsonReader) {
   const auto categorias = CategoriasDaLoja(*loja_);
   const Execucao execucao = Executar(
       Com(ProcessarMes(), {"--resumo", "json", "--ocorrencias", Saida("o\"corrências").string()}));
@@ -989,7 +989,7 @@ TEST_F(ProgramaMesReal, ResumoEmJSONLidoPorUmLeitorDeJSON) {
 
 // The workbook, read back by a spreadsheet reader of its own: the inputs of the run, the
 // summary by category as the store holds it, and a comparison row per CSV row.
-TEST_F(ProgramaMesReal, RelatorioGravadoComOsOutrosArquivos) {
+TEST_F(ProgramaMesReal, TheReportIsWrittenWithTheOtherFiles) {
   constexpr const char* kLeitor = R"(
 import datetime, sys
 import openpyxl
@@ -1066,7 +1066,7 @@ for linha in livro["Resumo"].iter_rows():
 }
 
 // The summary of a backup is that of the run it saved; its kind comes from its keys.
-TEST_F(ProgramaMesReal, ResumoDoBackupCarregado) {
+TEST_F(ProgramaMesReal, ALoadedBackupGivesTheSummaryOfItsRun) {
   for (const std::string tipo : {"nfce", "sat"}) {
     SCOPED_TRACE(tipo);
     const fs::path backup = Saida("b-" + tipo);
@@ -1115,7 +1115,7 @@ TEST_F(ProgramaMesReal, ResumoDoBackupCarregado) {
 // A folder without a document of the chosen kind ends a complete reading with status 3 and a
 // warning that says what the folder held; a classic reading warns and ends with 0. The files
 // are written either way: the sales of the period are in them.
-TEST_F(Programa, PastaSemDocumentosDoTipo) {
+TEST_F(Programa, WarnsOfAFolderWithoutDocumentsOfTheKind) {
   const fs::path vazia = Saida("vazia");
   fs::create_directories(vazia);
   std::ofstream(vazia / "leia-me.txt") << "nada";
@@ -1186,7 +1186,7 @@ TEST_F(Programa, PastaSemDocumentosDoTipo) {
 
 // Names without extension get the file's, as in the window; a link to the standard output is
 // written as it is.
-TEST_F(Programa, NomesDosArquivosDeSaida) {
+TEST_F(Programa, OutputFilesGetTheirExtensionAndALinkIsWrittenAsItIs) {
   const Execucao execucao = Executar(Com(
       Processar(), {"--csv", Saida("r").string(), "--backup", Saida("b").string(), "--ocorrencias",
                     Saida("o.txt").string(), "--relatorio", Saida("rel.").string()}));
@@ -1209,7 +1209,7 @@ TEST_F(Programa, NomesDosArquivosDeSaida) {
 
 // The gaps of a folder that holds every other document, in a period without sales: the first
 // ten missing numbers are listed, the rest counted.
-TEST_F(Programa, LacunasListadasAteDezPorSerie) {
+TEST_F(Programa, ListsUpToTenGapsPerSeries) {
   const fs::path pasta = Saida("impares");
   fs::create_directories(pasta);
   std::set<int> numeros;

@@ -34,7 +34,7 @@ using teste::Linhas;
 
 // ---- JSON texts -----------------------------------------------------------------------------
 
-TEST(TextoJSON, EscapaEGuardaSoUtf8Valido) {
+TEST(TextoJSON, EscapesAndKeepsOnlyValidUtf8) {
   const std::pair<std::string, std::string> casos[] = {
       {"", R"("")"},
       {"/dados/loja.fdb", R"("/dados/loja.fdb")"},
@@ -55,7 +55,7 @@ TEST(TextoJSON, EscapaEGuardaSoUtf8Valido) {
   for (const auto& [texto, json] : casos) EXPECT_EQ(TextoJSON(texto), json) << texto;
 }
 
-TEST(EscritorJSON, SeparaMembrosEValoresDeListasEObjetos) {
+TEST(EscritorJSON, SeparatesTheMembersAndValuesOfListsAndObjects) {
   std::ostringstream saida;
   EscritorJSON json(saida);
   json.AbrirObjeto();
@@ -79,7 +79,7 @@ TEST(EscritorJSON, SeparaMembrosEValoresDeListasEObjetos) {
 
 // ---- Money ----------------------------------------------------------------------------------
 
-TEST(FormatoRegional, DinheiroNoFormatoDeMoedaDaLocalidade) {
+TEST(FormatoRegional, WritesMoneyInTheCurrencyFormatOfTheLocale) {
   struct Caso {
     const char* localidade;
     double valor;
@@ -108,7 +108,7 @@ TEST(FormatoRegional, DinheiroNoFormatoDeMoedaDaLocalidade) {
             "3/9/24");
 }
 
-TEST(Centavos, ArredondaMeioCentavoParaLongeDoZero) {
+TEST(Centavos, RoundsHalfACentAwayFromZero) {
   const std::pair<std::int64_t, std::int64_t> casos[] = {
       {0, 0},       {49, 0},      {50, 1},        {-49, 0},     {-50, -1},
       {12345, 123}, {12350, 124}, {-12350, -124}, {10000, 100}, {-1, 0},
@@ -188,7 +188,7 @@ std::size_t Colunas(const std::string& linha) {
   }));
 }
 
-TEST(ResumoTexto, CategoriasAlinhadasLacunasPorSerieEArquivos) {
+TEST(ResumoTexto, AlignsTheCategoriesAndListsTheGapsBySeriesAndTheFiles) {
   const auto tabela = LojaDeDuasSeries();
   table::ComplementoDaComparacao complemento;
   complemento.ocorrencias = {
@@ -249,7 +249,7 @@ TEST(ResumoTexto, CategoriasAlinhadasLacunasPorSerieEArquivos) {
       << comOcorrencias.str();
 }
 
-TEST(ResumoTexto, SerieSemLacunasCuponsDeSATEFalhas) {
+TEST(ResumoTexto, ShowsASeriesWithoutGapsTheSatCancellationReceiptsAndTheFailures) {
   const auto tabela = Comparacao({
       {.chave = ChaveCFe(900001234, 1),
        .valorXML = 1,
@@ -287,7 +287,7 @@ TEST(ResumoTexto, SerieSemLacunasCuponsDeSATEFalhas) {
       << texto;
 }
 
-TEST(ResumoJSON, UmObjetoComTodasAsChavesQueUmLeitorDeJSONAceita) {
+TEST(ResumoJSON, IsOneObjectWithEveryKeyThatAJsonReaderAccepts) {
   ruz::teste::PastaTemporaria pasta("cli-resumo-json");
   const auto tabela = LojaDeDuasSeries();
   table::ComplementoDaComparacao complemento;
@@ -392,7 +392,7 @@ TEST(ResumoJSON, UmObjetoComTodasAsChavesQueUmLeitorDeJSONAceita) {
 
 // ---- The kind of a backup ---------------------------------------------------------------------
 
-TEST(TipoDoBackup, PelasChavesPelaSerieDoSATOuPelosCupons) {
+TEST(TipoDoBackup, ComesFromTheKeysTheSatSerialOrTheCancellationReceipts) {
   struct Caso {
     const char* nome;
     std::vector<Linha> linhas;
@@ -434,7 +434,7 @@ TEST(TipoDoBackup, PelasChavesPelaSerieDoSATOuPelosCupons) {
 
 // ---- A folder without documents of the kind ---------------------------------------------------
 
-TEST(SemDocumentos, SoVendasSemXMLOuNadaEOAvisoDizOQueHaviaNaPasta) {
+TEST(SemDocumentos, OnlySalesWithoutXmlOrNothingAndTheWarningSaysWhatTheFolderHeld) {
   const auto soVendas = Comparacao({{.valorBanco = 1, .numeroBanco = 1},
                                     {.chave = ChaveNFCe(1, 2), .valorBanco = 2, .numeroBanco = 2}});
   EXPECT_TRUE(SemDocumentosDoTipo(Resumir(*soVendas, {}, TipoDeDocumento::NFCe).resumo));
@@ -516,7 +516,7 @@ TEST(SemDocumentos, SoVendasSemXMLOuNadaEOAvisoDizOQueHaviaNaPasta) {
 
 // Failed queries (4) come before a folder without documents (3), which only a complete reading
 // turns into a status; a backup has no folder.
-TEST(StatusDaSaida, FalhasAntesDaPastaSemDocumentos) {
+TEST(StatusDaSaida, FailuresComeBeforeAFolderWithoutDocuments) {
   struct Caso {
     int consultasComFalha;
     bool semDocumentos;

@@ -151,7 +151,7 @@ extern "C" void ContarSinal(int) {
 // The client library installs its own SIGINT and SIGTERM handlers on its first attach, which
 // shut every attachment down; the program's handler must get SIGINT, SIGTERM and SIGHUP instead,
 // and the attachment must go on working.
-TEST(Sinais, SaoDoProgramaDepoisDeConectarEAConexaoContinua) {
+TEST(Sinais, StayTheProgramsAfterAttachingAndTheAttachmentGoesOn) {
   teste::TestDatabase database(3, "sinais");
   database.Finish();
   TomarSinais(ContarSinal);
@@ -173,7 +173,7 @@ TEST(Sinais, SaoDoProgramaDepoisDeConectarEAConexaoContinua) {
   for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) std::signal(sinal, SIG_DFL);
 }
 
-TEST(CarregarTempoLimite, AmbienteDepoisArquivoDepoisPadrao) {
+TEST(CarregarTempoLimite, EnvironmentThenSettingsFileThenDefault) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("ruz-timeout-" + std::to_string(::getpid()) + ".conf");
   std::ofstream(file) << "db_user=X\ndb_timeout = 30\n";
@@ -191,7 +191,7 @@ TEST(CarregarTempoLimite, AmbienteDepoisArquivoDepoisPadrao) {
   std::filesystem::remove(file);
 }
 
-TEST(ExplicarErro, ErrosComunsTemUmaExplicacaoEmPortugues) {
+TEST(ExplicarErro, CommonErrorsHaveAnExplanationInPortuguese) {
   struct Caso {
     const char* texto;
     const char* trecho;

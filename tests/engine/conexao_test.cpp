@@ -96,7 +96,7 @@ class ComServidor : public ::testing::Test {
   std::atomic<bool> cancelar_{false};
 };
 
-TEST_F(ComServidor, TerminaNormalmente) {
+TEST_F(ComServidor, FinishesNormally) {
   const ResultadoReconciliacao resultado = Executar();
   EXPECT_EQ(resultado.fim, FimReconciliacao::Finalizado) << resultado.mensagem;
   EXPECT_EQ(resultado.consultasComFalha, 0);
@@ -104,7 +104,7 @@ TEST_F(ComServidor, TerminaNormalmente) {
   EXPECT_EQ(EntradasNoLog(), 0) << Log();
 }
 
-TEST_F(ComServidor, ServidorQueCaiNaComparacaoTerminaLogoComUmaMensagem) {
+TEST_F(ComServidor, AServerGoingDownInTheMatchingPassEndsAtOnceWithAMessage) {
   Ao(kMsgComparando, [this] { servidor_->Matar(); });
   const ResultadoReconciliacao resultado = Executar();
   EXPECT_EQ(resultado.fim, FimReconciliacao::Erro);
@@ -117,7 +117,7 @@ TEST_F(ComServidor, ServidorQueCaiNaComparacaoTerminaLogoComUmaMensagem) {
   EXPECT_NE(Log().find(" | SQL => SELECT N.VNE_CHAVENFE"), std::string::npos) << Log();
 }
 
-TEST_F(ComServidor, ServidorQueCaiNaVarreduraTerminaLogoComUmaMensagem) {
+TEST_F(ComServidor, AServerGoingDownInTheSweepEndsAtOnceWithAMessage) {
   Ao(kMsgVerificandoBanco, [this] { servidor_->Matar(); });
   const ResultadoReconciliacao resultado = Executar();
   EXPECT_EQ(resultado.fim, FimReconciliacao::Erro);
@@ -128,7 +128,7 @@ TEST_F(ComServidor, ServidorQueCaiNaVarreduraTerminaLogoComUmaMensagem) {
   EXPECT_EQ(EntradasNoLog(), 1) << Log();
 }
 
-TEST_F(ComServidor, ServidorParadoTerminaNoTempoLimiteDizendoQualBanco) {
+TEST_F(ComServidor, AStalledServerEndsAtTheTimeoutNamingTheDatabase) {
   entrada_.tempoLimite = std::chrono::seconds(1);
   Ao(kMsgComparando, [this] { servidor_->Congelar(); });
   const auto inicio = Relogio::now();
@@ -145,7 +145,7 @@ TEST_F(ComServidor, ServidorParadoTerminaNoTempoLimiteDizendoQualBanco) {
   EXPECT_EQ(EntradasNoLog(), 1) << Log();
 }
 
-TEST_F(ComServidor, CancelarInterrompeUmComandoQueEsperaOServidor) {
+TEST_F(ComServidor, CancelInterruptsAStatementWaitingForTheServer) {
   entrada_.tempoLimite = std::chrono::seconds(60);
   Relogio::time_point pedido;
   std::thread botao;

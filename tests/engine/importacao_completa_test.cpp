@@ -83,7 +83,7 @@ class LeituraCompleta : public ::testing::Test {
   std::atomic<bool> cancelar_{false};
 };
 
-TEST_F(LeituraCompleta, ASituacaoDaNFCeVemDoSeuProtocolo) {
+TEST_F(LeituraCompleta, TheSituationOfAnNFCeComesFromItsProtocol) {
   struct Caso {
     int numero;
     int cStat;
@@ -115,7 +115,7 @@ TEST_F(LeituraCompleta, ASituacaoDaNFCeVemDoSeuProtocolo) {
                                       "Homologacao nota9.xml"}));
 }
 
-TEST_F(LeituraCompleta, CancelamentosChegamATodasAsLinhasEmQualquerOrdem) {
+TEST_F(LeituraCompleta, CancellationsReachEveryRowInAnyOrder) {
   const demo::DocumentoDemo depois = NFCe(1, {Item(1, 100), Item(2, 200)});
   const demo::DocumentoDemo antes = NFCe(2, {Item(3, 300)});
   const demo::DocumentoDemo anexado = NFCe(3, {Item(4, 400)});
@@ -171,7 +171,7 @@ TEST_F(LeituraCompleta, CancelamentosChegamATodasAsLinhasEmQualquerOrdem) {
   }
 }
 
-TEST_F(LeituraCompleta, SubpastasArquivosZipEOQueNaoSeLe) {
+TEST_F(LeituraCompleta, SubfoldersZipArchivesAndWhatIsNotRead) {
   const demo::DocumentoDemo solta = NFCe(1, {Item(1, 100)});
   const demo::DocumentoDemo funda = NFCe(2, {Item(2, 200)});
   const demo::DocumentoDemo compactada = NFCe(3, {Item(3, 300)});
@@ -207,7 +207,7 @@ TEST_F(LeituraCompleta, SubpastasArquivosZipEOQueNaoSeLe) {
   EXPECT_EQ(Situacoes(), (PorNumero{{"3", {"Transmitida"}}, {"4", {"Cancelada"}}}));
 }
 
-TEST_F(LeituraCompleta, ChavesRepetidasOutrosTiposEPastaQueNaoExiste) {
+TEST_F(LeituraCompleta, RepeatedKeysOtherKindsAndAFolderThatDoesNotExist) {
   demo::DocumentoDemo semResposta = NFCe(1, {Item(1, 100)});
   semResposta.cStat = 0;
   demo::DocumentoDemo autorizada = semResposta;
@@ -244,7 +244,7 @@ TEST_F(LeituraCompleta, ChavesRepetidasOutrosTiposEPastaQueNaoExiste) {
   EXPECT_NE(semPasta.mensagem.find("a pasta não existe"), std::string::npos);
 }
 
-TEST_F(LeituraCompleta, CupomDeCancelamentoCancelaOCupomESoGuardaSeuNumero) {
+TEST_F(LeituraCompleta, ACancellationReceiptCancelsTheReceiptAndOnlyItsNumberIsKept) {
   const demo::DocumentoDemo mantido = CFe(5001);
   const demo::DocumentoDemo cancelado = CFe(5002);
   demo::DocumentoDemo recibo = CFe(5003);
@@ -261,7 +261,7 @@ TEST_F(LeituraCompleta, CupomDeCancelamentoCancelaOCupomESoGuardaSeuNumero) {
   EXPECT_EQ(Ocorrencias(), std::vector<std::string>{"OutroTipo nfce.xml"});
 }
 
-TEST_F(LeituraCompleta, CancelarAntesDeUmDocumentoParaAImportacao) {
+TEST_F(LeituraCompleta, ACancelBeforeADocumentStopsTheImport) {
   for (int numero = 1; numero <= 5; ++numero) {
     Gravar(std::to_string(numero) + ".xml", Nfce(NFCe(numero, {Item(1, 100)})));
   }
@@ -273,7 +273,7 @@ TEST_F(LeituraCompleta, CancelarAntesDeUmDocumentoParaAImportacao) {
 // Real documents written by other systems, when the machine has them (RUZ_AMOSTRAS names their
 // folder), read from a copy as a user's folder would be. Among them one NFC-e comes in three
 // files (a bare copy, the authorised one, and one with its cancellation's return appended).
-TEST_F(LeituraCompleta, DocumentosReaisCanceladosSaemCancelados) {
+TEST_F(LeituraCompleta, CancelledRealDocumentsComeOutCancelled) {
   const char* amostras = std::getenv("RUZ_AMOSTRAS");
   if (amostras == nullptr || !fs::is_directory(amostras)) {
     GTEST_SKIP() << "RUZ_AMOSTRAS não aponta para uma pasta de documentos reais";
@@ -290,7 +290,7 @@ TEST_F(LeituraCompleta, DocumentosReaisCanceladosSaemCancelados) {
   EXPECT_EQ(situacoes.at("7"), std::vector<std::string>{"Transmitida"});
 }
 
-TEST(LinhasXML, InutilizacoesTemLimitePorFaixaEPorExecucao) {
+TEST(LinhasXML, VoidingsHaveALimitPerRangeAndPerRun) {
   auto cdsXML = table::NovaTabelaXML();
   cdsXML->Create();
   const InutilizacaoLida faixa{"chave", "protocolo", 10, 19};

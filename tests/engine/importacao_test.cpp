@@ -58,7 +58,7 @@ class Importacao : public ::testing::Test {
   std::atomic<bool> cancelar_{false};
 };
 
-TEST_F(Importacao, LeTodaEntradaXmlEmQualquerCaixaEmOrdemDeNome) {
+TEST_F(Importacao, ReadsEveryXmlEntryInAnyCaseInNameOrder) {
   Gravar("b.XML", demo::XmlCFeSAT(Emitente(), CFe(2)));
   Gravar("a.xml", demo::XmlCFeSAT(Emitente(), CFe(1)));
   Gravar(".oculto.Xml", demo::XmlCFeSAT(Emitente(), CFe(3)));
@@ -82,7 +82,7 @@ TEST_F(Importacao, LeTodaEntradaXmlEmQualquerCaixaEmOrdemDeNome) {
   EXPECT_EQ(Campo(1, X::Protocolo), "");
 }
 
-TEST_F(Importacao, SubpastaComNomeXmlFalhaComoArquivoIlegivel) {
+TEST_F(Importacao, ASubfolderNamedXmlFailsAsAnUnreadableFile) {
   fs::create_directories(pasta_ / "pasta.xml");
   const ResultadoImportacao resultado = Importar(TipoXML::SAT);
   EXPECT_EQ(resultado.fim, FimImportacao::Erro);
@@ -90,7 +90,7 @@ TEST_F(Importacao, SubpastaComNomeXmlFalhaComoArquivoIlegivel) {
       << resultado.mensagem;
 }
 
-TEST_F(Importacao, ProcNFeSemNFeDizQueNaoHaNFe) {
+TEST_F(Importacao, AProcNFeWithoutAnNFeSaysThereIsNoNFe) {
   const std::string completa = demo::XmlNFCe(Emitente(), NFCe(10, {Item(1, 100)}));
   for (const std::string& conteudo :
        {std::string(), std::string("lixo \x01\x02"), completa.substr(0, completa.size() / 2)}) {
@@ -103,7 +103,7 @@ TEST_F(Importacao, ProcNFeSemNFeDizQueNaoHaNFe) {
   }
 }
 
-TEST_F(Importacao, NFCeLeSoOsNomesConhecidosComACaixaExata) {
+TEST_F(Importacao, NFCeReadsOnlyTheKnownNamesInTheirExactCase) {
   const demo::DocumentoDemo documento = NFCe(10, {Item(1, 500)});
   GravarNFCe(documento);
   Gravar(documento.chave + "-procnfe.xml", demo::XmlNFCe(Emitente(), NFCe(11, {})));
@@ -123,7 +123,7 @@ TEST_F(Importacao, NFCeLeSoOsNomesConhecidosComACaixaExata) {
   EXPECT_EQ(Importar(TipoXML::NFCe).fim, FimImportacao::Erro);
 }
 
-TEST_F(Importacao, ItensGeramUmaLinhaCadaComOsDadosDoProduto) {
+TEST_F(Importacao, EachItemMakesARowWithTheDataOfItsProduct) {
   demo::DocumentoDemo documento =
       NFCe(10, {Item(1001, 250, "102"), Item(2002, 1000, "500"), Item(3003, 75)});
   documento.itens[1].desconto = Currency::FromUnits(500);
@@ -150,7 +150,7 @@ TEST_F(Importacao, ItensGeramUmaLinhaCadaComOsDadosDoProduto) {
   EXPECT_EQ(Campo(2, X::Codigo_Prod), "0") << "a code with letters";
 }
 
-TEST_F(Importacao, RegimeNormalGuardaOCstDoItem) {
+TEST_F(Importacao, TheNormalTaxRegimeKeepsTheCstOfTheItem) {
   demo::DocumentoDemo documento = NFCe(10, {Item(1, 100)});
   documento.itens[0].cst = "60";
   GravarNFCe(documento, 3);
@@ -158,7 +158,7 @@ TEST_F(Importacao, RegimeNormalGuardaOCstDoItem) {
   EXPECT_EQ(Campo(0, X::CST_CSOSN), "60");
 }
 
-TEST_F(Importacao, DocumentoSemItensFalhaQuandoOsItensSaoPedidos) {
+TEST_F(Importacao, ADocumentWithoutItemsFailsWhenTheItemsAreAskedFor) {
   const demo::DocumentoDemo documento = NFCe(10, {});
   GravarNFCe(documento);
   ASSERT_EQ(Importar(TipoXML::NFCe, false).fim, FimImportacao::Completa);
@@ -175,7 +175,7 @@ TEST_F(Importacao, DocumentoSemItensFalhaQuandoOsItensSaoPedidos) {
 
 // The cancellation reaches every row of its document, whether it is listed before the
 // authorised file (as it is, in name order, for the same key) or after it.
-TEST_F(Importacao, CancelamentoMarcaTodasAsLinhasDaChaveEmQualquerOrdem) {
+TEST_F(Importacao, ACancellationMarksEveryRowOfItsKeyInAnyOrder) {
   const demo::DocumentoDemo cancelada = NFCe(10, {Item(1, 100), Item(2, 200), Item(3, 300)});
   const demo::DocumentoDemo mantida = NFCe(11, {Item(4, 400)});
   GravarNFCe(cancelada);
@@ -201,7 +201,7 @@ TEST_F(Importacao, CancelamentoMarcaTodasAsLinhasDaChaveEmQualquerOrdem) {
   }
 }
 
-TEST_F(Importacao, InutilizacaoGeraUmaLinhaPorNumero) {
+TEST_F(Importacao, AVoidingMakesOneRowPerNumber) {
   GravarInutilizacao(10, 12);
   ASSERT_EQ(Importar(TipoXML::NFCe).fim, FimImportacao::Completa);
   const auto linhas = Linhas(*cdsXML_);
@@ -219,7 +219,7 @@ TEST_F(Importacao, InutilizacaoGeraUmaLinhaPorNumero) {
   }
 }
 
-TEST_F(Importacao, InutilizacaoVaziaDaUmaLinhaDeNumeroZero) {
+TEST_F(Importacao, AnEmptyVoidingGivesOneRowOfNumberZero) {
   Gravar("nada-procInutNFe.xml", "<?xml version=\"1.0\"?><outro/>");
   ASSERT_EQ(Importar(TipoXML::NFCe).fim, FimImportacao::Completa);
   ASSERT_EQ(cdsXML_->RowCount(), 1u);
@@ -228,7 +228,7 @@ TEST_F(Importacao, InutilizacaoVaziaDaUmaLinhaDeNumeroZero) {
   EXPECT_EQ(Campo(0, X::Situacao), "Inutilizada");
 }
 
-TEST_F(Importacao, FaixaInvertidaOuGrandeDemaisParaAImportacaoComMensagemClara) {
+TEST_F(Importacao, AnInvertedOrTooLargeRangeStopsTheImportWithAClearMessage) {
   struct Caso {
     int inicial;
     int final;
@@ -255,7 +255,7 @@ TEST_F(Importacao, FaixaInvertidaOuGrandeDemaisParaAImportacaoComMensagemClara) 
   }
 }
 
-TEST_F(Importacao, PastaQueNaoExisteEhUmErroDeImportacao) {
+TEST_F(Importacao, AFolderThatDoesNotExistIsAnImportError) {
   const fs::path ausente = pasta_ / "ausente";
   const ResultadoImportacao resultado =
       ImportarPastaXML(ausente, TipoXML::SAT, false, *cdsXML_, observador_, cancelar_);
@@ -267,7 +267,7 @@ TEST_F(Importacao, PastaQueNaoExisteEhUmErroDeImportacao) {
 
 // Reading ahead on several threads changes nothing of the rows, their order, the first error
 // or what a cancel leaves.
-TEST_F(Importacao, LeituraAntecipadaDaOMesmoResultadoQueALeituraEmSequencia) {
+TEST_F(Importacao, ReadingAheadGivesTheSameResultAsReadingInSequence) {
   demo::ParametrosDemo parametros;
   parametros.documentosNFCe = 60;
   parametros.vendasNFCe = 0;
@@ -300,7 +300,7 @@ TEST_F(Importacao, LeituraAntecipadaDaOMesmoResultadoQueALeituraEmSequencia) {
   EXPECT_EQ(importar(3, 25), cancelada);
 }
 
-TEST(CodigoDoProduto, SoNumeroDecimalInteiro) {
+TEST(CodigoDoProduto, OnlyADecimalIntegerGivesItsValueElseZero) {
   const std::pair<const char*, int> casos[] = {
       {"123", 123}, {"00042", 42},     {"-5", -5}, {"+7", 7},  {"12A", 0}, {"A12", 0}, {"", 0},
       {" 5", 0},    {"2147483648", 0}, {"1.5", 0}, {"+-5", 0}, {"++5", 0}, {"-", 0},

@@ -28,7 +28,7 @@ std::map<std::string, std::string> ArquivosDe(const fs::path& pasta) {
   return arquivos;
 }
 
-TEST(LojaDemo, MesmaSementeMesmaLoja) {
+TEST(LojaDemo, TheSameSeedMakesTheSameStore) {
   PastaTemporaria pasta("loja-demo-semente");
   ParametrosDemo parametros;
   GravarPastasXML(PlanejarLoja(parametros), pasta / "a-nfce", pasta / "a-sat");
@@ -42,7 +42,7 @@ TEST(LojaDemo, MesmaSementeMesmaLoja) {
   EXPECT_NE(ArquivosDe(pasta / "a-nfce"), ArquivosDe(pasta / "c-nfce"));
 }
 
-TEST(LojaDemo, LojaPequenaTemTodosOsCasos) {
+TEST(LojaDemo, ASmallStoreHasEveryCase) {
   ParametrosDemo parametros;  // 40 NFC-e and 30 SAT documents: the default demo
   const LojaDemo loja = PlanejarLoja(parametros);
   const auto venda = [&loja](const DocumentoDemo& documento) -> const VendaDemo* {

@@ -192,7 +192,7 @@ class Lotes : public ::testing::TestWithParam<int> {
   PastaTemporaria pasta_{"lotes-" + std::to_string(GetParam())};
 };
 
-TEST_P(Lotes, ATabelaDeComparacaoEhAMesmaDaConsultaPorLinha) {
+TEST_P(Lotes, TheComparisonTableIsTheSameAsWithALookUpPerRow) {
   for (const unsigned semente : {11u, 29u}) {
     db::teste::TestDatabase banco(GetParam(), "lotes");
     const LojaGerada loja = GerarLoja(banco, semente + static_cast<unsigned>(GetParam()), 700);
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Dialetos, Lotes, ::testing::Values(1, 3));
 
 // A key longer than the key column equals no sale, without a failing query: the document is
 // still found by its number, and the run has no failure to report.
-TEST_P(Lotes, ChaveMaiorQueAColunaNaoCasaENaoFalha) {
+TEST_P(Lotes, AKeyLongerThanTheColumnMatchesNothingAndDoesNotFail) {
   db::teste::TestDatabase banco(GetParam(), "chave-longa");
   banco.AddStore(1, 1);
   const std::string chave = "35240320480551000196650010000000101000000105";

@@ -225,7 +225,7 @@ class ReconciliacaoDemo : public ::testing::TestWithParam<Caso> {
   PastaTemporaria pasta_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
 
-TEST_P(ReconciliacaoDemo, ComparacaoTrazOQueALojaGuarda) {
+TEST_P(ReconciliacaoDemo, TheComparisonShowsWhatTheStoreHolds) {
   const Caso caso = GetParam();
   demo::ParametrosDemo parametros;
   parametros.semente = 77;
@@ -302,9 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Caso>& parametro) {
       const Caso& caso = parametro.param;
       return std::string(caso.tipo == TipoXML::SAT ? "SAT" : "NFCe") +
-             (caso.itens ? "ComItens" : "SemItens") + "Crt" + std::to_string(caso.crt) +
-             (caso.modo == ModoLeitura::Completa ? "Completa" : "Classica") +
-             (caso.mesReal ? "MesReal" : "");
+             (caso.itens ? "WithItems" : "WithoutItems") + "Crt" + std::to_string(caso.crt) +
+             (caso.modo == ModoLeitura::Completa ? "CompleteReading" : "ClassicReading") +
+             (caso.mesReal ? "RealMonth" : "");
     });
 
 }  // namespace

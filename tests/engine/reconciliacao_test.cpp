@@ -104,13 +104,13 @@ class Reconciliacao : public ::testing::Test {
   std::atomic<bool> cancelar_{false};
 };
 
-TEST_F(Reconciliacao, OPedidoDeCancelarAnteriorAoInicioEhEsquecido) {
+TEST_F(Reconciliacao, ACancelRequestedBeforeTheStartIsForgotten) {
   CriarLoja(5, 6);
   cancelar_ = true;
   EXPECT_EQ(Executar().fim, FimReconciliacao::Finalizado);
 }
 
-TEST_F(Reconciliacao, CancelarNaImportacaoGuardaOResultadoAnterior) {
+TEST_F(Reconciliacao, ACancelDuringTheImportKeepsThePreviousResult) {
   CriarLoja(8, 8);
   // The first "eventos" comes before the import; the third follows the second file.
   observador_.aoRegistrar = CancelarNo(cancelar_, observador_, "eventos", 3);
@@ -124,7 +124,7 @@ TEST_F(Reconciliacao, CancelarNaImportacaoGuardaOResultadoAnterior) {
   EXPECT_FALSE(Mostrou(kMsgComparando));
 }
 
-TEST_F(Reconciliacao, CancelarEntreImportacaoEComparacaoGuardaOResultadoAnterior) {
+TEST_F(Reconciliacao, ACancelBetweenImportAndMatchingKeepsThePreviousResult) {
   CriarLoja(6, 6);
   const std::size_t arquivos = ArquivosNaPasta();
   // After the start and one per file comes the one that follows the indexing.
@@ -135,7 +135,7 @@ TEST_F(Reconciliacao, CancelarEntreImportacaoEComparacaoGuardaOResultadoAnterior
   EXPECT_FALSE(Mostrou(kMsgComparando));
 }
 
-TEST_F(Reconciliacao, CancelarNaComparacaoGuardaOLoteFeitoEAsLinhasQueFaltam) {
+TEST_F(Reconciliacao, ACancelDuringTheMatchingPassKeepsTheBatchDoneAndTheRowsLeft) {
   CriarLoja(120, 120);
   // Pressed while the first batch (50 documents, one row each) is being turned into rows: that
   // batch is finished, the next one is not looked up.
@@ -155,7 +155,7 @@ TEST_F(Reconciliacao, CancelarNaComparacaoGuardaOLoteFeitoEAsLinhasQueFaltam) {
   EXPECT_FALSE(Mostrou(kMsgVerificandoBanco));
 }
 
-TEST_F(Reconciliacao, CancelarDepoisDaUltimaLinhaNaoVarreOBanco) {
+TEST_F(Reconciliacao, ACancelAfterTheLastRowDoesNotSweepTheDatabase) {
   CriarLoja(10, 14);
   const std::size_t linhasXML = NumerosXML().size();
   // One step per XML row and one more at the end of the pass.
@@ -166,7 +166,7 @@ TEST_F(Reconciliacao, CancelarDepoisDaUltimaLinhaNaoVarreOBanco) {
   EXPECT_FALSE(Mostrou(kMsgVerificandoBanco));
 }
 
-TEST_F(Reconciliacao, CancelarNaVarreduraGuardaAsVendasJaAcrescentadas) {
+TEST_F(Reconciliacao, ACancelDuringTheSweepKeepsTheSalesAlreadyAdded) {
   CriarLoja(0, 5);  // no XML at all: every sale of the period is a database-only row
   // The matching pass makes its one closing step; then one step per sale.
   observador_.aoRegistrar = CancelarNo(cancelar_, observador_, "passo", 3);
@@ -178,7 +178,7 @@ TEST_F(Reconciliacao, CancelarNaVarreduraGuardaAsVendasJaAcrescentadas) {
   EXPECT_TRUE(Mostrou(kMsgVerificandoBanco));
 }
 
-TEST_F(Reconciliacao, PastaVaziaListaTodasAsVendasDoPeriodo) {
+TEST_F(Reconciliacao, AnEmptyFolderListsEverySaleOfThePeriod) {
   CriarLoja(0, 4);
   EXPECT_EQ(Executar().fim, FimReconciliacao::Finalizado);
   EXPECT_EQ(observador_.Contar("maximo:0"), 1u) << "the matching pass has nothing to do";
@@ -201,7 +201,7 @@ TEST_F(Reconciliacao, ARunHandingItsConnectionToACloserGivesTheSameTablesAndLeav
   EXPECT_EQ(Linhas(*cdsComparacao_), comFechamento);
 }
 
-TEST_F(Reconciliacao, ErroDeImportacaoParaNoPrimeiroArquivoRuimDaListagem) {
+TEST_F(Reconciliacao, AnImportErrorStopsAtTheFirstBadFileOfTheListing) {
   CriarLoja(30, 30);
   // Sorts after the first few authorised documents and before the rest.
   const std::string ruim = "35240320480551000196650010000010055-procNFe.xml";
@@ -226,7 +226,7 @@ TEST_F(Reconciliacao, ErroDeImportacaoParaNoPrimeiroArquivoRuimDaListagem) {
   EXPECT_EQ(cdsXML_->RowCount(), antes) << "every file before the bad one, none after it";
 }
 
-TEST_F(Reconciliacao, BancoQueNaoAbreTerminaLogoComUmaMensagemEUmRegistro) {
+TEST_F(Reconciliacao, ADatabaseThatDoesNotOpenEndsAtOnceWithAMessageAndALogEntry) {
   CriarLoja(6, 6);
   entrada_.banco = (pasta_ / "nao-existe.fdb").string();
   const ResultadoReconciliacao resultado = Executar();
@@ -255,7 +255,7 @@ TEST_F(Reconciliacao, BancoQueNaoAbreTerminaLogoComUmaMensagemEUmRegistro) {
 // included whole, in both SQL dialects of the store databases.
 class PeriodoDaVarredura : public Reconciliacao, public ::testing::WithParamInterface<int> {};
 
-TEST_P(PeriodoDaVarredura, IncluiOsDoisDiasInteirosEDataBancoEhODiaDoEnvio) {
+TEST_P(PeriodoDaVarredura, IncludesBothDaysWholeAndDataBancoIsTheDayOfSending) {
   db::teste::TestDatabase banco(GetParam(), "periodo");
   banco.AddStore(1, 1);
   int controle = 0;
@@ -299,7 +299,7 @@ TEST_P(PeriodoDaVarredura, IncluiOsDoisDiasInteirosEDataBancoEhODiaDoEnvio) {
 INSTANTIATE_TEST_SUITE_P(Dialetos, PeriodoDaVarredura, ::testing::Values(1, 3));
 
 // The matching pass and the sweep on a hand-made SAT store.
-TEST_F(Reconciliacao, SatCasaPeloNumeroDeSerieEVarreduraNaoRepeteNumeros) {
+TEST_F(Reconciliacao, SatMatchesBySerialNumberAndTheSweepRepeatsNoNumber) {
   db::teste::TestDatabase banco(3, "sat");
   banco.AddStore(1, 1);
   const DateTime dia = Em(2024, 3, 10);

@@ -7,7 +7,7 @@
 namespace ruz::regional {
 namespace {
 
-TEST(FormatosRegionais, PorNomeDeLocalidade) {
+TEST(FormatosRegionais, TakesTheFormatsOfALocaleByItsName) {
   const auto brasil = FormatosRegionais("pt_BR");
   ASSERT_TRUE(brasil);
   EXPECT_EQ(brasil->decimalSeparator, ',');

@@ -7,7 +7,7 @@
 namespace ruz::results {
 namespace {
 
-TEST(OcorrenciasCSV, UmaLinhaPorOcorrenciaComAsCelulasProtegidas) {
+TEST(OcorrenciasCSV, OneLinePerFindingWithItsCellsEscaped) {
   const table::ComplementoDaComparacao complemento{
       {{table::TipoOcorrencia::Homologacao, "a.xml", "3524", 7, "NFC-e de teste"},
        {table::TipoOcorrencia::ArquivoIlegivel, "mês;1.zip!x \"y\".xml", "", std::nullopt,

@@ -67,7 +67,7 @@ table::ComplementoDaComparacao Complemento() {
           {}};
 }
 
-TEST_F(RelatorioXLSX, UmLeitorDePlanilhasVeAsFolhasComOsTiposEFormatosCertos) {
+TEST_F(RelatorioXLSX, ASpreadsheetReaderSeesTheSheetsWithTheRightTypesAndFormats) {
   const auto tabela = Tabela();
   const std::filesystem::path livro = Path("conferencia.xlsx");
   GravarRelatorioXLSX(livro, *tabela, Complemento(), Entradas());
@@ -148,7 +148,7 @@ TEST_F(RelatorioXLSX, UmLeitorDePlanilhasVeAsFolhasComOsTiposEFormatosCertos) {
   }
 }
 
-TEST_F(RelatorioXLSX, SeriesSemLacunasSuspeitasESemSerieTemSuaObservacao) {
+TEST_F(RelatorioXLSX, SeriesWithoutGapsSuspiciousOnesAndNumbersWithoutASeriesHaveTheirNote) {
   const auto tabela = analise::teste::Comparacao({
       {.chave = ChaveNFCe(1, 1), .numeroXML = 1},
       {.chave = ChaveNFCe(1, 2), .numeroXML = 2},
@@ -179,7 +179,7 @@ TEST_F(RelatorioXLSX, SeriesSemLacunasSuspeitasESemSerieTemSuaObservacao) {
   EXPECT_FALSE(lido.contains("Lacunas!A4 numero General 1"));
 }
 
-TEST_F(RelatorioXLSX, SubstituiOArquivoSoQuandoCompleto) {
+TEST_F(RelatorioXLSX, ReplacesTheFileOnlyWhenComplete) {
   const auto tabela = Tabela();
   const std::filesystem::path livro = Path("conferencia.xlsx");
   WriteBytes(livro, "antigo");
@@ -194,7 +194,7 @@ TEST_F(RelatorioXLSX, SubstituiOArquivoSoQuandoCompleto) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"conferencia.xlsx"});
 }
 
-TEST_F(RelatorioXLSX, LinhasAlemDoQueUmaFolhaComportaSeguemNaFolhaSeguinte) {
+TEST_F(RelatorioXLSX, RowsBeyondWhatASheetHoldsGoOnInTheNextSheet) {
   // A sheet holds 1,048,576 rows: the header and 1,048,575 rows fill the first one.
   constexpr int kLinhas = 1'048'576;
   auto tabela = table::NovaTabelaComparacao();
