@@ -72,18 +72,16 @@ Currency LerValor(const TLeitor& leitor, std::string_view tag, Kind tipo = Kind:
 }
 
 // A coded field read as text and converted with its code table; an unmatched text gives the
-// table's first value, which is what the document model keeps.
-template <typename Conversao>
-auto LerCodigo(const TLeitor& leitor, std::string_view tag, Conversao conversao) {
-  bool ok = false;
-  return conversao(ok, leitor.rCampo(Kind::tcStr, tag).AsString());
+// table's fallback value, which is what the document model keeps.
+template <ComCodigos E>
+E LerCodigo(const TLeitor& leitor, std::string_view tag) {
+  return StrToEnumeradoOuPadrao<E>(leitor.rCampo(Kind::tcStr, tag).AsString());
 }
 
 // A coded field read as an integer and converted through its decimal text.
-template <typename Conversao>
-auto LerCodigoNumerico(const TLeitor& leitor, std::string_view tag, Conversao conversao) {
-  bool ok = false;
-  return conversao(ok, std::to_string(LerInteiro(leitor, tag)));
+template <ComCodigos E>
+E LerCodigoNumerico(const TLeitor& leitor, std::string_view tag) {
+  return StrToEnumeradoOuPadrao<E>(std::to_string(LerInteiro(leitor, tag)));
 }
 
 std::string LerAtributo(const TLeitor& leitor, std::string_view atributo) {
@@ -161,7 +159,7 @@ void TCFeR::LerIde() {
   ide.SetdEmi(Leitor.rCampo(Kind::tcDatCFe, "dEmi").AsDateTime());
   ide.SethEmi(Leitor.rCampo(Kind::tcHorCFe, "hEmi").AsDateTime());
   ide.cDV = LerInteiro(Leitor, "cDV");
-  ide.tpAmb = LerCodigo(Leitor, "tpAmb", StrToTpAmb);
+  ide.tpAmb = LerCodigo<TfcTipoAmbiente>(Leitor, "tpAmb");
   ide.CNPJ = LerTextoComoEscrito(Leitor, "CNPJ");
   ide.signAC = LerTexto(Leitor, "signAC");
   ide.assinaturaQRCODE = LerTexto(Leitor, "assinaturaQRCODE");
@@ -176,9 +174,9 @@ void TCFeR::LerEmit() {
     emit.xFant = LerTexto(Leitor, "xFant");
     emit.IE = LerTexto(Leitor, "IE");
     emit.IM = LerTexto(Leitor, "IM");
-    emit.cRegTrib = LerCodigo(Leitor, "cRegTrib", StrToRegTrib);
-    emit.cRegTribISSQN = LerCodigo(Leitor, "cRegTribISSQN", StrToRegTribISSQN);
-    emit.indRatISSQN = LerCodigo(Leitor, "indRatISSQN", StrToindRatISSQN);
+    emit.cRegTrib = LerCodigo<TfcRegTrib>(Leitor, "cRegTrib");
+    emit.cRegTribISSQN = LerCodigo<TfcRegTribISSQN>(Leitor, "cRegTribISSQN");
+    emit.indRatISSQN = LerCodigo<TfcindRatISSQN>(Leitor, "indRatISSQN");
   }
   if (Leitor.rExtrai(1, "emit").empty() || Leitor.rExtrai(2, "enderEmit").empty()) return;
   TenderEmit& ender = emit.EnderEmit;
@@ -257,7 +255,7 @@ void TCFeR::LerProd(TProd& prod) {
   prod.qCom = LerValor(Leitor, "qCom", Kind::tcDe4);
   prod.vUnCom = Leitor.rCampo(Kind::tcDe10, "vUnCom").AsDouble();
   prod.vProd = LerValor(Leitor, "vProd");
-  prod.indRegra = LerCodigo(Leitor, "indRegra", StrToindRegra);
+  prod.indRegra = LerCodigo<TfcindRegra>(Leitor, "indRegra");
   prod.vDesc = LerValor(Leitor, "vDesc");
   prod.vOutro = LerValor(Leitor, "vOutro");
   prod.vItem = LerValor(Leitor, "vItem");
@@ -278,15 +276,15 @@ void TCFeR::LerImposto(TImposto& imposto) {
 
   if (!Leitor.rExtrai(3, "ICMS").empty()) {
     TICMS& icms = imposto.ICMS;
-    icms.orig = LerCodigo(Leitor, "Orig", StrToOrig);
-    icms.CST = LerCodigo(Leitor, "CST", StrToCSTICMS);
-    icms.CSOSN = LerCodigoNumerico(Leitor, "CSOSN", StrToCSOSNIcms);
+    icms.orig = LerCodigo<TfcOrigemMercadoria>(Leitor, "Orig");
+    icms.CST = LerCodigo<TfcCSTIcms>(Leitor, "CST");
+    icms.CSOSN = LerCodigoNumerico<TfcCSOSNIcms>(Leitor, "CSOSN");
     icms.pICMS = LerValor(Leitor, "pICMS");
     icms.vICMS = LerValor(Leitor, "vICMS");
   }
   if (!Leitor.rExtrai(3, "PIS").empty()) {
     TPIS& pis = imposto.PIS;
-    pis.CST = LerCodigo(Leitor, "CST", StrToCSTPIS);
+    pis.CST = LerCodigo<TfcCstPis>(Leitor, "CST");
     pis.vBC = LerValor(Leitor, "vBC");
     pis.pPIS = LerValor(Leitor, "pPIS", Kind::tcDe4);
     pis.vPIS = LerValor(Leitor, "vPIS");
@@ -303,7 +301,7 @@ void TCFeR::LerImposto(TImposto& imposto) {
   }
   if (!Leitor.rExtrai(3, "COFINS").empty()) {
     TCOFINS& cofins = imposto.COFINS;
-    cofins.CST = LerCodigo(Leitor, "CST", StrToCSTCOFINS);
+    cofins.CST = LerCodigo<TfcCstCofins>(Leitor, "CST");
     cofins.vBC = LerValor(Leitor, "vBC");
     cofins.pCOFINS = LerValor(Leitor, "pCOFINS", Kind::tcDe4);
     cofins.qBCProd = LerValor(Leitor, "qBCProd", Kind::tcDe4);
@@ -328,7 +326,7 @@ void TCFeR::LerImposto(TImposto& imposto) {
     issqn.cListServ = LerInteiro(Leitor, "cListServ");
     issqn.cServTribMun = LerTexto(Leitor, "cServTribMun");
     issqn.cNatOp = LerInteiro(Leitor, "cNatOp");
-    issqn.indIncFisc = LerCodigoNumerico(Leitor, "indIncFisc", StrToindIncentivo);
+    issqn.indIncFisc = LerCodigoNumerico<TfcindIncentivo>(Leitor, "indIncFisc");
   }
 }
 
@@ -369,7 +367,7 @@ void TCFeR::LerPagto() {
   // The payments are looked for in the whole document, not only inside "pgto".
   for (int j = 1; !Leitor.rExtrai(1, "MP", "", j).empty(); ++j) {
     TMPCollectionItem& mp = CFe.Pagto.Add();
-    mp.cMP = LerCodigo(Leitor, "cMP", StrToCodigoMP);
+    mp.cMP = LerCodigo<TfcCodigoMP>(Leitor, "cMP");
     mp.vMP = LerValor(Leitor, "vMP");
     mp.cAdmC = LerInteiro(Leitor, "cAdmC");
   }

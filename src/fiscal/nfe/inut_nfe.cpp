@@ -15,7 +15,7 @@ bool TRetInutNFe::LerXml() {
       return false;
     }
     versao = c.Atributo("versao=");
-    tpAmb = c.Cod(StrToTpAmb, "tpAmb");
+    tpAmb = c.Cod<TfcTipoAmbiente>("tpAmb");
     verAplic = c.Str("verAplic");
     cStat = c.Int("cStat");
     xMotivo = c.Str("xMotivo");

@@ -88,17 +88,17 @@ TEST(TNFeR, CamposSoDaVersao3) {
       "<dest><xNome>CLIENTE</xNome><indIEDest>9</indIEDest></dest>";
   Leitura v2(Documento("2.00", ide));
   ASSERT_TRUE(v2.Ler());
-  EXPECT_EQ(v2.nfe.Ide.idDest, doInterna);
-  EXPECT_EQ(v2.nfe.Ide.indFinal, cfNao);
-  EXPECT_EQ(v2.nfe.Ide.indPres, pcNao);
-  EXPECT_EQ(v2.nfe.Dest.indIEDest, inContribuinte);
+  EXPECT_EQ(v2.nfe.Ide.idDest, TfcDestinoOperacao::doInterna);
+  EXPECT_EQ(v2.nfe.Ide.indFinal, TfcConsumidorFinal::cfNao);
+  EXPECT_EQ(v2.nfe.Ide.indPres, TfcPresencaComprador::pcNao);
+  EXPECT_EQ(v2.nfe.Dest.indIEDest, TfcindIEDest::inContribuinte);
 
   Leitura v3(Documento("3.10", ide));
   ASSERT_TRUE(v3.Ler());
-  EXPECT_EQ(v3.nfe.Ide.idDest, doInterestadual);
-  EXPECT_EQ(v3.nfe.Ide.indFinal, cfConsumidorFinal);
-  EXPECT_EQ(v3.nfe.Ide.indPres, pcOutros);
-  EXPECT_EQ(v3.nfe.Dest.indIEDest, inNaoContribuinte);
+  EXPECT_EQ(v3.nfe.Ide.idDest, TfcDestinoOperacao::doInterestadual);
+  EXPECT_EQ(v3.nfe.Ide.indFinal, TfcConsumidorFinal::cfConsumidorFinal);
+  EXPECT_EQ(v3.nfe.Ide.indPres, TfcPresencaComprador::pcOutros);
+  EXPECT_EQ(v3.nfe.Dest.indIEDest, TfcindIEDest::inNaoContribuinte);
   EXPECT_EQ(v3.nfe.Dest.xNome, "CLIENTE");
 }
 
@@ -241,11 +241,11 @@ TEST(TNFeR, GruposSoDentroDoProprioPai) {
                   Item("03", Prod("C", "3.00")) + Item("4", Prod("D", "4.00")) + kTotal));
   ASSERT_TRUE(l.Ler());
   ASSERT_EQ(l.nfe.Det.Count(), 4u);
-  EXPECT_EQ(l.nfe.Det[0].Imposto.ICMS.CST, cst60);
+  EXPECT_EQ(l.nfe.Det[0].Imposto.ICMS.CST, TfcCSTIcms::cst60);
   // The second line has no group of its own: nothing comes from the first one.
   EXPECT_EQ(l.nfe.Det[1].infAdProd, "SEM PROD NEM IMPOSTO");
   EXPECT_EQ(l.nfe.Det[1].Prod.cProd, "");
-  EXPECT_EQ(l.nfe.Det[1].Imposto.ICMS.CST, cst00);
+  EXPECT_EQ(l.nfe.Det[1].Imposto.ICMS.CST, TfcCSTIcms::cst00);
   EXPECT_EQ(l.nfe.Det[2].Prod.nItem, 3);
   EXPECT_EQ(l.nfe.Det[2].Prod.cProd, "");
   EXPECT_EQ(l.nfe.Det[2].Prod.vProd, Currency());
@@ -260,26 +260,35 @@ TEST(TNFeR, CodigoICMSDaLinha) {
     TfcCSOSNIcms csosn;
   };
   const Caso casos[] = {
-      {"sem grupo ICMS", Prod("1", "1"), cst00, csosnVazio},
-      {"ICMS00", ComICMS("<ICMS00><orig>0</orig><CST>00</CST></ICMS00>"), cst00, csosnVazio},
-      {"ICMS60", ComICMS("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>"), cst60, csosnVazio},
-      {"ICMSSN102", ComICMS("<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>"), cst00,
-       csosn102},
-      {"ICMSSN500", ComICMS("<ICMSSN500><CSOSN>500</CSOSN></ICMSSN500>"), cst00, csosn500},
+      {"sem grupo ICMS", Prod("1", "1"), TfcCSTIcms::cst00, TfcCSOSNIcms::csosnVazio},
+      {"ICMS00", ComICMS("<ICMS00><orig>0</orig><CST>00</CST></ICMS00>"), TfcCSTIcms::cst00,
+       TfcCSOSNIcms::csosnVazio},
+      {"ICMS60", ComICMS("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>"), TfcCSTIcms::cst60,
+       TfcCSOSNIcms::csosnVazio},
+      {"ICMSSN102", ComICMS("<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>"),
+       TfcCSTIcms::cst00, TfcCSOSNIcms::csosn102},
+      {"ICMSSN500", ComICMS("<ICMSSN500><CSOSN>500</CSOSN></ICMSSN500>"), TfcCSTIcms::cst00,
+       TfcCSOSNIcms::csosn500},
       {"10 com UF de destino",
-       ComICMS("<ICMSPart><CST>10</CST><UFST>RJ</UFST><pBCOp>100.00</pBCOp></ICMSPart>"), cstPart10,
-       csosnVazio},
+       ComICMS("<ICMSPart><CST>10</CST><UFST>RJ</UFST><pBCOp>100.00</pBCOp></ICMSPart>"),
+       TfcCSTIcms::cstPart10, TfcCSOSNIcms::csosnVazio},
       {"90 com UF de destino", ComICMS("<ICMSPart><CST>90</CST><UFST>MG</UFST></ICMSPart>"),
-       cstPart90, csosnVazio},
-      {"10 sem UF de destino", ComICMS("<ICMS10><CST>10</CST></ICMS10>"), cst10, csosnVazio},
+       TfcCSTIcms::cstPart90, TfcCSOSNIcms::csosnVazio},
+      {"10 sem UF de destino", ComICMS("<ICMS10><CST>10</CST></ICMS10>"), TfcCSTIcms::cst10,
+       TfcCSOSNIcms::csosnVazio},
       {"41 com ICMS retido", ComICMS("<ICMSST><CST>41</CST><vBCSTRet>5.00</vBCSTRet></ICMSST>"),
-       cstRep41, csosnVazio},
+       TfcCSTIcms::cstRep41, TfcCSOSNIcms::csosnVazio},
       {"41 com ICMS de destino",
-       ComICMS("<ICMSST><CST>41</CST><vICMSSTDest>0.01</vICMSSTDest></ICMSST>"), cstRep41,
-       csosnVazio},
-      {"41 simples", ComICMS("<ICMS40><CST>41</CST></ICMS40>"), cst41, csosnVazio},
-      {"91 outra UF", ComICMS("<ICMS90><CST>91</CST></ICMS90>"), cstICMSOutraUF, csosnVazio},
-      {"codigo desconhecido", ComICMS("<ICMS45><CST>45</CST></ICMS45>"), cst00, csosnVazio},
+       ComICMS("<ICMSST><CST>41</CST><vICMSSTDest>0.01</vICMSSTDest></ICMSST>"),
+       TfcCSTIcms::cstRep41, TfcCSOSNIcms::csosnVazio},
+      {"41 simples", ComICMS("<ICMS40><CST>41</CST></ICMS40>"), TfcCSTIcms::cst41,
+       TfcCSOSNIcms::csosnVazio},
+      {"91 outra UF", ComICMS("<ICMS90><CST>91</CST></ICMS90>"), TfcCSTIcms::cstICMSOutraUF,
+       TfcCSOSNIcms::csosnVazio},
+      {"codigo desconhecido", ComICMS("<ICMS45><CST>45</CST></ICMS45>"), TfcCSTIcms::cst00,
+       TfcCSOSNIcms::csosnVazio},
+      {"CSOSN desconhecido", ComICMS("<ICMSSN900><CSOSN>999</CSOSN></ICMSSN900>"),
+       TfcCSTIcms::cst00, TfcCSOSNIcms::csosnVazio},
   };
   for (const Caso& caso : casos) {
     Leitura l(Documento("4.00", Item("1", caso.imposto) + kTotal));
@@ -308,11 +317,12 @@ TEST(TNFeR, RegimeTributarioDoEmitente) {
     TfcCRT crt;
   };
   const Caso casos[] = {
-      {"sem emit", "", crtRegimeNormal},
-      {"sem CRT", "<emit><xNome>A</xNome></emit>", crtRegimeNormal},
-      {"CRT 1", "<emit><CRT>1</CRT></emit>", crtSimplesNacional},
-      {"CRT 2", "<emit><CRT>2</CRT></emit>", crtSimplesExcessoReceita},
-      {"CRT 3", "<emit><CRT>3</CRT></emit>", crtRegimeNormal},
+      {"sem emit", "", TfcCRT::crtRegimeNormal},
+      {"sem CRT", "<emit><xNome>A</xNome></emit>", TfcCRT::crtRegimeNormal},
+      {"CRT 1", "<emit><CRT>1</CRT></emit>", TfcCRT::crtSimplesNacional},
+      {"CRT 2", "<emit><CRT>2</CRT></emit>", TfcCRT::crtSimplesExcessoReceita},
+      {"CRT 3", "<emit><CRT>3</CRT></emit>", TfcCRT::crtRegimeNormal},
+      {"CRT desconhecido", "<emit><CRT>4</CRT></emit>", TfcCRT::crtRegimeNormal},
   };
   for (const Caso& caso : casos) {
     Leitura l(Documento("4.00", caso.grupos));
@@ -335,7 +345,7 @@ TEST(TNFeR, EmitenteEDestinatario) {
   EXPECT_EQ(l.nfe.Emit.EnderEmit.cPais, 1058);
   EXPECT_EQ(l.nfe.Emit.EnderEmit.xPais, "BRASIL");
   // A document without "dest" is a sale to a non-contributor.
-  EXPECT_EQ(l.nfe.Dest.indIEDest, inNaoContribuinte);
+  EXPECT_EQ(l.nfe.Dest.indIEDest, TfcindIEDest::inNaoContribuinte);
 }
 
 TEST(TNFeR, DocumentoAutorizadoCompleto) {
@@ -348,7 +358,7 @@ TEST(TNFeR, DocumentoAutorizadoCompleto) {
   EXPECT_EQ(nfe.Ide.modelo, 65);
   EXPECT_EQ(nfe.Ide.serie, 1);
   EXPECT_EQ(nfe.Ide.nNF, 4322);
-  EXPECT_EQ(nfe.Ide.tpImp, tiNFCeA4);
+  EXPECT_EQ(nfe.Ide.tpImp, TfcTipoImpressao::tiNFCeA4);
   EXPECT_EQ(nfe.Ide.cDV, 8);
   EXPECT_EQ(nfe.Emit.CNPJCPF, "11222333000181");
   EXPECT_EQ(nfe.Emit.EnderEmit.xPais, "BRASIL");
@@ -359,24 +369,24 @@ TEST(TNFeR, DocumentoAutorizadoCompleto) {
   EXPECT_EQ(arroz.CFOP, "5102");
   EXPECT_EQ(arroz.qCom, Currency::FromUnits(10000));
   EXPECT_DOUBLE_EQ(arroz.vUnCom, 10.5);
-  EXPECT_EQ(arroz.IndTot, itSomaTotalNFe);
+  EXPECT_EQ(arroz.IndTot, TfcIndicadorTotal::itSomaTotalNFe);
   EXPECT_EQ(nfe.Det[0].Imposto.vTotTrib, Currency::FromUnits(29500));
   EXPECT_EQ(nfe.Det[0].Imposto.ICMS.vICMS, Currency::FromUnits(18900));
   EXPECT_EQ(nfe.Det[0].Imposto.ICMS.pICMS, Currency::FromUnits(180000));
-  EXPECT_EQ(nfe.Det[0].Imposto.ICMS.modBC, dbiValorOperacao);
-  EXPECT_EQ(nfe.Det[0].Imposto.PIS.CST, pis07);
+  EXPECT_EQ(nfe.Det[0].Imposto.ICMS.modBC, TfcDeterminacaoBaseIcms::dbiValorOperacao);
+  EXPECT_EQ(nfe.Det[0].Imposto.PIS.CST, TfcCstPis::pis07);
   EXPECT_EQ(nfe.Det[1].Prod.vDesc, Currency::FromUnits(4000));
   EXPECT_EQ(nfe.Det[1].Prod.CEST, "0300700");
-  EXPECT_EQ(nfe.Det[1].Imposto.ICMS.CST, cst60);
+  EXPECT_EQ(nfe.Det[1].Imposto.ICMS.CST, TfcCSTIcms::cst60);
   EXPECT_EQ(nfe.Det[2].Prod.vOutro, Currency::FromUnits(2500));
-  EXPECT_EQ(nfe.Det[2].Imposto.ICMS.CST, cst40);
+  EXPECT_EQ(nfe.Det[2].Imposto.ICMS.CST, TfcCSTIcms::cst40);
   EXPECT_EQ(nfe.Det[2].infAdProd, "BRINDE DA CAMPANHA");
 
   EXPECT_EQ(nfe.Total.ICMSTot.vProd, Currency::FromUnits(217500));
   EXPECT_EQ(nfe.Total.ICMSTot.vNF, Currency::FromUnits(216000));
-  EXPECT_EQ(nfe.Transp.modFrete, mfSemFrete);
+  EXPECT_EQ(nfe.Transp.modFrete, TfcModalidadeFrete::mfSemFrete);
   ASSERT_EQ(nfe.pag.Count(), 1u);
-  EXPECT_EQ(nfe.pag[0].tPag, fpDinheiro);
+  EXPECT_EQ(nfe.pag[0].tPag, TfcFormaPagamento::fpDinheiro);
   EXPECT_EQ(nfe.pag[0].vPag, Currency::FromUnits(216000));
   EXPECT_EQ(nfe.InfAdic.infCpl, "OBRIGADO PELA PREFERENCIA");
 
@@ -387,7 +397,7 @@ TEST(TNFeR, DocumentoAutorizadoCompleto) {
             "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
             "35160311222333000181650010000043221123456788|2|1|1|ABCDEF");
 
-  EXPECT_EQ(nfe.procNFe.tpAmb, taProducao);
+  EXPECT_EQ(nfe.procNFe.tpAmb, TfcTipoAmbiente::taProducao);
   EXPECT_EQ(nfe.procNFe.chNFe, "35160311222333000181650010000043221123456788");
   EXPECT_EQ(nfe.procNFe.dhRecbto, DataHora(2016, 3, 10, 14, 23, 7));
   EXPECT_EQ(nfe.procNFe.nProt, "135160000000001");
@@ -404,8 +414,8 @@ TEST(TNFeR, TextoDoDocumentoChegaAoModeloEmUTF8) {
   ASSERT_EQ(l.nfe.Det.Count(), 3u);
   EXPECT_EQ(l.nfe.Det[0].Prod.xProd, "POLPA DE AÇAÍ 500G");
   EXPECT_EQ(l.nfe.Emit.EnderEmit.xPais, "Brasil");
-  EXPECT_EQ(l.nfe.pag[0].tpIntegra, tiPagNaoIntegrado);
-  EXPECT_EQ(l.nfe.pag[0].tBand, bcMasterCard);
+  EXPECT_EQ(l.nfe.pag[0].tpIntegra, TtpIntegra::tiPagNaoIntegrado);
+  EXPECT_EQ(l.nfe.pag[0].tBand, TfcBandeiraCartao::bcMasterCard);
   EXPECT_EQ(l.nfe.pag[0].cAut, "A1B2C3");
 }
 

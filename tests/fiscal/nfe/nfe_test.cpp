@@ -13,15 +13,15 @@ TEST(TNFe, NovoDocumentoTemOsPadroesDoLeiaute) {
   EXPECT_EQ(nfe.Emit.EnderEmit.xPais, "BRASIL");
   EXPECT_EQ(nfe.Dest.EnderDest.cPais, 1058);
   EXPECT_EQ(nfe.Dest.EnderDest.xPais, "BRASIL");
-  EXPECT_EQ(nfe.Emit.CRT, crtRegimeNormal);
+  EXPECT_EQ(nfe.Emit.CRT, TfcCRT::crtRegimeNormal);
   EXPECT_EQ(nfe.Det.Count(), 0u);
   EXPECT_EQ(nfe.pag.Count(), 0u);
   EXPECT_EQ(nfe.Ide.NFref.Count(), 0u);
 
   const TDetCollectionItem item;
-  EXPECT_EQ(item.Imposto.ICMS.CST, cst00);
-  EXPECT_EQ(item.Imposto.ICMS.CSOSN, csosnVazio);
-  EXPECT_EQ(item.Imposto.ICMS.orig, oeNacional);
+  EXPECT_EQ(item.Imposto.ICMS.CST, TfcCSTIcms::cst00);
+  EXPECT_EQ(item.Imposto.ICMS.CSOSN, TfcCSOSNIcms::csosnVazio);
+  EXPECT_EQ(item.Imposto.ICMS.orig, TfcOrigemMercadoria::oeNacional);
 }
 
 TEST(TInfNFe, VersaoLidaComoDoisEnquantoNenhumaMaiorQueZeroForGuardada) {

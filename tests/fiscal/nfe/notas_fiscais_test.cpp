@@ -257,22 +257,22 @@ TEST(NotaFiscal, PredefinicoesDeUmDocumentoNovo) {
   const NotaFiscal padrao{TConfiguracoesNFe{}};
   EXPECT_EQ(padrao.NFe.Ide.modelo, 65);
   EXPECT_DOUBLE_EQ(padrao.NFe.infNFe.Versao(), 3.1);
-  EXPECT_EQ(padrao.NFe.Ide.tpNF, tnSaida);
-  EXPECT_EQ(padrao.NFe.Ide.indPag, ipVista);
-  EXPECT_EQ(padrao.NFe.Ide.tpEmis, teNormal);
+  EXPECT_EQ(padrao.NFe.Ide.tpNF, TfcTipoNFe::tnSaida);
+  EXPECT_EQ(padrao.NFe.Ide.indPag, TfcIndicadorPagamento::ipVista);
+  EXPECT_EQ(padrao.NFe.Ide.tpEmis, TfcTipoEmissao::teNormal);
   EXPECT_FALSE(padrao.NFe.Ide.verProc.empty());
   EXPECT_EQ(padrao.NFe.Emit.EnderEmit.nro, "SEM NUMERO");
   EXPECT_EQ(padrao.NFe.Emit.EnderEmit.cPais, 1058);
   EXPECT_EQ(padrao.NFe.Dest.EnderDest.xPais, "BRASIL");
 
   TConfiguracoesNFe nfe55;
-  nfe55.ModeloDF = moNFe;
-  nfe55.VersaoDF = ve200;
-  nfe55.Ambiente = taHomologacao;
+  nfe55.ModeloDF = TfcModeloDF::moNFe;
+  nfe55.VersaoDF = TfcVersaoDF::ve200;
+  nfe55.Ambiente = TfcTipoAmbiente::taHomologacao;
   const NotaFiscal outra{nfe55};
   EXPECT_EQ(outra.NFe.Ide.modelo, 55);
   EXPECT_DOUBLE_EQ(outra.NFe.infNFe.Versao(), 2);
-  EXPECT_EQ(outra.NFe.Ide.tpAmb, taHomologacao);
+  EXPECT_EQ(outra.NFe.Ide.tpAmb, TfcTipoAmbiente::taHomologacao);
 }
 
 // Items whose ICMS code shares its text with another code, read from a document of the given
@@ -299,9 +299,11 @@ TEST(NotaFiscal, RegerarAjustaOsCodigosICMSDoRegimeNormal) {
     TfcCSTIcms esperados[4];
   };
   const Caso casos[] = {
-      {"3", true, {cstRep41, cstPart90, cstPart10, cst00}},
-      {"3", false, {cst41, cst90, cst10, cst00}},
-      {"1", true, {cst41, cst90, cst10, cst00}},
+      {"3",
+       true,
+       {TfcCSTIcms::cstRep41, TfcCSTIcms::cstPart90, TfcCSTIcms::cstPart10, TfcCSTIcms::cst00}},
+      {"3", false, {TfcCSTIcms::cst41, TfcCSTIcms::cst90, TfcCSTIcms::cst10, TfcCSTIcms::cst00}},
+      {"1", true, {TfcCSTIcms::cst41, TfcCSTIcms::cst90, TfcCSTIcms::cst10, TfcCSTIcms::cst00}},
   };
   for (const Caso& caso : casos) {
     TFiscalNFe fiscal;
