@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "fiscal/campos.h"
 #include "fiscal/leitor.h"
-#include "fiscal/nfe/campos.h"
 #include "fiscal/nfe/ocorrencias.h"
 
 namespace ruz::fiscal::nfe {

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "fiscal/arquivo_texto.h"
-#include "fiscal/nfe/campos.h"
+#include "fiscal/campos.h"
 
 namespace ruz::fiscal::nfe {
 

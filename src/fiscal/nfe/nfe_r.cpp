@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "fiscal/campos.h"
 #include "fiscal/conversao.h"
-#include "fiscal/nfe/campos.h"
 #include "fiscal/nfe/ocorrencias.h"
 #include "fiscal/nfe/recorte_itens.h"
 

@@ -8,13 +8,13 @@
 #include "fiscal/conversao.h"
 #include "fiscal/leitor.h"
 
-namespace ruz::fiscal::nfe {
+namespace ruz::fiscal {
 
-// Reads the fields of the scanner's current group (TLeitor::Grupo) in the form the models store
-// them: text as UTF-8, integers, money rounded to four places, double, date-time, and coded
-// values through their code table. Absent fields give empty text, 0 or the code table's value for
-// the empty text (or for "0", a code read as a number). A malformed date or time fails with
-// base::ConversionError.
+// The field reading of the NF-e and CF-e readers: reads the fields of the scanner's current group
+// (TLeitor::Grupo) in the form the models store them: text as UTF-8, integers, money rounded to
+// four places, double, date-time, and coded values through their code table. Absent fields give
+// empty text, 0 or the code table's value for the empty text (or for "0", a code read as a number).
+// A malformed date or time fails with base::ConversionError.
 //
 // Each value is what TLeitor::rCampo of the field's kind gives, converted as TValorCampo
 // converts it; the common kinds are converted straight from the field's text in the document
@@ -33,9 +33,13 @@ class TCampos {
   base::DateTime Dat(std::string_view tag) const { return Data(TfcTipoCampo::tcDat, tag); }
   base::DateTime DatHor(std::string_view tag) const { return Data(TfcTipoCampo::tcDatHor, tag); }
   base::DateTime Hor(std::string_view tag) const { return Data(TfcTipoCampo::tcHor, tag); }
+  // The CF-e's compact forms, YYYYMMDD and HHMMSS.
+  base::DateTime DatCFe(std::string_view tag) const { return Data(TfcTipoCampo::tcDatCFe, tag); }
+  base::DateTime HorCFe(std::string_view tag) const { return Data(TfcTipoCampo::tcHorCFe, tag); }
   // The CNPJ, or the CPF when the CNPJ is absent or blank.
   std::string CNPJCPF() const;
-  // The quoted value of an attribute, named with its "=" ("Id=").
+  // The quoted value of an attribute, its name matched as written (usually with its "=", as in
+  // "Id=").
   std::string Atributo(std::string_view nome, std::string_view tag = {}) const;
 
   // A coded field written as text ("00", "SN"), through its code table. A text without an entry
@@ -70,4 +74,4 @@ class TCampos {
   const TLeitor& leitor_;
 };
 
-}  // namespace ruz::fiscal::nfe
+}  // namespace ruz::fiscal
