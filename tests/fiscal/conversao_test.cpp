@@ -166,7 +166,7 @@ TEST(ConversoesTipadas, EachOrdinalWritesItsTextAndReadsItBack) {
 }
 
 // The ICMS and Simples Nacional situations are written and read with different tables.
-TEST(ConversoesTipadas, SituacaoIcmsWritesByItsOwnTable) {
+TEST(ConversoesTipadas, IcmsSituationsWriteByTheirOwnTables) {
   const std::vector<std::string> esperado = {"00", "10", "20", "30", "40", "41", "",
                                              "50", "51", "60", "70", "80", "81", "90",
                                              "10", "90", "41", "",   "90", "SN"};

@@ -52,7 +52,7 @@ void ConfereRetorno(const Retorno& esperado, bool resultado, const TRetInutNFe& 
 
 // One voiding object reads file after file, as the import does: each reading replaces every
 // field, so nothing of one file is left over in the next.
-TEST(TinutNFe, ArquivosLidosEmSequencia) {
+TEST(TinutNFe, EachReadReplacesEveryFieldOfTheFileBefore) {
   const std::string cnpj = "11222333000181";
   const std::string justificativa = "Numeracao pulada por falha do sistema de caixa";
   struct Caso {
@@ -117,7 +117,7 @@ TEST(TinutNFe, ArquivosLidosEmSequencia) {
   EXPECT_EQ(fiscal.InutNFe.CNPJ, "");
 }
 
-TEST(TinutNFe, TextoLidoComoUTF8) {
+TEST(TinutNFe, AStringIsReadAsUtf8) {
   TinutNFe inut;
   EXPECT_TRUE(
       inut.LerXMLFromString("<retInutNFe versao=\"4.00\"><infInut><cStat>102</cStat>"
@@ -128,7 +128,7 @@ TEST(TinutNFe, TextoLidoComoUTF8) {
   EXPECT_EQ(inut.RetInutNFe.nNFFin, 9);
 }
 
-TEST(TinutNFe, ArquivoComMarcaDeOrdemDeBytes) {
+TEST(TinutNFe, AFileWithAByteOrderMarkIsDecodedByIt) {
   const std::string texto = teste::LerArquivo(Fixture("inut-so-pedido.xml"));
   const std::string comAcento = "\xEF\xBB\xBF" + texto.substr(0, texto.find("Falha")) +
                                 "Falha na emissão" + texto.substr(texto.find(" pulou"));
@@ -138,7 +138,7 @@ TEST(TinutNFe, ArquivoComMarcaDeOrdemDeBytes) {
   EXPECT_EQ(inut.RetInutNFe.nNFFin, 104);
 }
 
-TEST(TinutNFe, ArquivoInexistenteFalhaSemMudarORetorno) {
+TEST(TinutNFe, AMissingFileFailsAndKeepsTheReturnReadBefore) {
   TinutNFe inut;
   ASSERT_TRUE(inut.LerXML(Fixture("inut-proc-completo.xml")));
   EXPECT_THROW(inut.LerXML(Fixture("nao-existe.xml")), std::runtime_error);
@@ -146,7 +146,7 @@ TEST(TinutNFe, ArquivoInexistenteFalhaSemMudarORetorno) {
   EXPECT_EQ(inut.RetInutNFe.nProt, "135160000099999");
 }
 
-TEST(TinutNFe, PedidoSemInfInutGuardaSoOId) {
+TEST(TinutNFe, ARequestWithoutInfInutKeepsOnlyItsId) {
   TinutNFe inut;
   EXPECT_FALSE(inut.LerXMLFromString("<inutNFe Id=\"ID41\" versao=\"4.00\"></inutNFe>"));
   EXPECT_EQ(inut.RetInutNFe.Id, "ID41");

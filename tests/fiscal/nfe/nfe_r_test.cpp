@@ -46,7 +46,7 @@ struct Leitura {
   bool Ler() { return leitor.LerXml(); }
 };
 
-TEST(TNFeR, DataDeEmissaoConformeAVersao) {
+TEST(TNFeR, EmissionDateIsReadInTheFormOfTheLayoutVersion) {
   struct Caso {
     const char* nome;
     std::string versao;
@@ -73,7 +73,7 @@ TEST(TNFeR, DataDeEmissaoConformeAVersao) {
   }
 }
 
-TEST(TNFeR, SaidaAntesDaVersao3TemDataEHoraSeparadas) {
+TEST(TNFeR, BeforeVersion3TheExitDateAndTimeAreSeparateFields) {
   Leitura l(Documento("2.00",
                       "<ide><dSaiEnt>2012-05-11</dSaiEnt><hSaiEnt>08:15:00</hSaiEnt>"
                       "<dhSaiEnt>2012-05-12T09:00:00</dhSaiEnt></ide>"));
@@ -82,7 +82,7 @@ TEST(TNFeR, SaidaAntesDaVersao3TemDataEHoraSeparadas) {
   EXPECT_EQ(l.nfe.Ide.hSaiEnt, base::DateTime::FromTime(8, 15, 0));
 }
 
-TEST(TNFeR, CamposSoDaVersao3) {
+TEST(TNFeR, SomeFieldsAreReadOnlyFromVersion3On) {
   const std::string ide =
       "<ide><idDest>2</idDest><indFinal>1</indFinal><indPres>9</indPres></ide>"
       "<dest><xNome>CLIENTE</xNome><indIEDest>9</indIEDest></dest>";
@@ -102,7 +102,7 @@ TEST(TNFeR, CamposSoDaVersao3) {
   EXPECT_EQ(v3.nfe.Dest.xNome, "CLIENTE");
 }
 
-TEST(TNFeR, AtributosObrigatorios) {
+TEST(TNFeR, ADocumentWithoutIdOrVersaoFails) {
   struct Caso {
     const char* nome;
     std::string texto;
@@ -132,7 +132,7 @@ TEST(TNFeR, AtributosObrigatorios) {
   }
 }
 
-TEST(TNFeR, IdEVersaoDaNotaMesmoComOutrosAtributosAntes) {
+TEST(TNFeR, IdAndVersionComeFromInfNFeWhateverComesBefore) {
   // The wrapper's versao comes first; the one of infNFe, after its Id, counts.
   Leitura l("<nfeProc versao=\"9.99\"><NFe><infNFe versao=\"3.10\" Id=\"" + std::string(kId) +
             "\"></infNFe></NFe></nfeProc>");
@@ -141,7 +141,7 @@ TEST(TNFeR, IdEVersaoDaNotaMesmoComOutrosAtributosAntes) {
   EXPECT_DOUBLE_EQ(l.nfe.infNFe.Versao(), 3.1);
 }
 
-TEST(TNFeR, CodigoNumericoAusenteOuZeroFicaMenosDois) {
+TEST(TNFeR, AnAbsentOrZeroNumericCodeBecomesMinusTwo) {
   for (const std::string ide :
        {"<ide><cUF>35</cUF></ide>", "<ide><cNF>00000000</cNF></ide>", "<ide><cNF></cNF></ide>"}) {
     Leitura l(Documento("4.00", ide));
@@ -153,7 +153,7 @@ TEST(TNFeR, CodigoNumericoAusenteOuZeroFicaMenosDois) {
   EXPECT_EQ(l.nfe.Ide.cNF, 1234);
 }
 
-TEST(TNFeR, LinhasNumeradasPelaPosicaoNoDocumento) {
+TEST(TNFeR, ItemLinesAreNumberedByTheirPositionInTheDocument) {
   for (const auto& numeros :
        {std::vector<std::string>{"1", "2", "3"}, std::vector<std::string>{"5", "9", "12"},
         std::vector<std::string>{"3", "2", "3"}}) {
@@ -173,7 +173,7 @@ TEST(TNFeR, LinhasNumeradasPelaPosicaoNoDocumento) {
   }
 }
 
-TEST(TNFeR, LinhasForaDoAlcanceNaoSaoLidas) {
+TEST(TNFeR, ItemLinesOutsideTheItemCutAreNotRead) {
   struct Caso {
     const char* nome;
     std::string grupos;
@@ -196,7 +196,7 @@ TEST(TNFeR, LinhasForaDoAlcanceNaoSaoLidas) {
   }
 }
 
-TEST(TNFeR, QuebraDeLinhaSomeDentroDasLinhasDeItem) {
+TEST(TNFeR, LineBreaksVanishInsideItemLinesOnly) {
   Leitura l(Documento("4.00", "<ide><natOp>VENDA\r\nA PRAZO</natOp></ide>" +
                                   Item("1",
                                        "<prod><xProd>CAFE\r\nTORRADO</xProd></prod>"
@@ -208,7 +208,7 @@ TEST(TNFeR, QuebraDeLinhaSomeDentroDasLinhasDeItem) {
   EXPECT_EQ(l.nfe.Det[0].infAdProd, "LOTE12\nB");
 }
 
-TEST(TNFeR, AspasDoNumeroDaLinhaSaoAsDoAtributoVersao) {
+TEST(TNFeR, TheItemNumberIsQuotedAsTheVersaoAttributeIs) {
   const std::string linha = "<det nItem='1'>" + Prod("A", "1") + "</det>" + kTotal;
   Leitura apostrofos("<NFe><infNFe Id='" + std::string(kId) + "' versao='4.00'>" + linha +
                      "</infNFe></NFe>");
@@ -223,7 +223,7 @@ TEST(TNFeR, AspasDoNumeroDaLinhaSaoAsDoAtributoVersao) {
   EXPECT_EQ(misturado.leitor.Leitor.Arquivo.rfind("Item <det nItem='1'>", 0), 0u);
 }
 
-TEST(TNFeR, NumeroDaLinhaQueNaoEInteiroFalha) {
+TEST(TNFeR, AnItemNumberThatIsNotAnIntegerFailsKeepingWhatWasRead) {
   Leitura l(Documento("4.00", "<ide><nNF>7</nNF></ide>" + Item("1", Prod("A", "1")) +
                                   Item("x", Prod("B", "1")) + kTotal));
   EXPECT_THROW(l.Ler(), base::ConversionError);
@@ -233,7 +233,7 @@ TEST(TNFeR, NumeroDaLinhaQueNaoEInteiroFalha) {
   EXPECT_EQ(l.nfe.Det[0].Prod.cProd, "A");
 }
 
-TEST(TNFeR, GruposSoDentroDoProprioPai) {
+TEST(TNFeR, GroupsAreLookedForOnlyInsideTheirOwnParent) {
   Leitura l(Documento(
       "4.00", Item("1", ComICMS("<ICMS60><CST>60</CST></ICMS60>") + "<infAdProd>A</infAdProd>") +
                   Item("2", "<infAdProd>SEM PROD NEM IMPOSTO</infAdProd>") +
@@ -252,7 +252,7 @@ TEST(TNFeR, GruposSoDentroDoProprioPai) {
   EXPECT_EQ(l.nfe.Det[3].Prod.cProd, "D");
 }
 
-TEST(TNFeR, CodigoICMSDaLinha) {
+TEST(TNFeR, TheIcmsSituationOfALineComesFromItsCodeAndItsValues) {
   struct Caso {
     const char* nome;
     std::string imposto;
@@ -299,7 +299,7 @@ TEST(TNFeR, CodigoICMSDaLinha) {
   }
 }
 
-TEST(TNFeR, ValoresDaLinhaComPontoOuVirgula) {
+TEST(TNFeR, LineAmountsTakeAPointOrACommaButNoGrouping) {
   for (const char* escrito : {"10.5", "10.50", "10,50", " 10.50 "}) {
     Leitura l(Documento("4.00", Item("1", Prod("1", escrito)) + kTotal));
     ASSERT_TRUE(l.Ler());
@@ -310,7 +310,7 @@ TEST(TNFeR, ValoresDaLinhaComPontoOuVirgula) {
   EXPECT_EQ(invalido.nfe.Det[0].Prod.vProd, Currency());
 }
 
-TEST(TNFeR, RegimeTributarioDoEmitente) {
+TEST(TNFeR, TheIssuerTaxRegimeIsRegimeNormalUnlessTheCodeSaysOtherwise) {
   struct Caso {
     const char* nome;
     std::string grupos;
@@ -331,7 +331,7 @@ TEST(TNFeR, RegimeTributarioDoEmitente) {
   }
 }
 
-TEST(TNFeR, EmitenteEDestinatario) {
+TEST(TNFeR, ReadsTheIssuerAndWithoutDestANonContributor) {
   Leitura l(Documento("4.00",
                       "<emit><CPF>123.456.789-09</CPF><xNome>JOSE &amp; FILHOS</xNome>"
                       "<enderEmit><xLgr>RUA A</xLgr><nro>10</nro><cMun>3550308</cMun>"
@@ -348,7 +348,7 @@ TEST(TNFeR, EmitenteEDestinatario) {
   EXPECT_EQ(l.nfe.Dest.indIEDest, TfcindIEDest::inNaoContribuinte);
 }
 
-TEST(TNFeR, DocumentoAutorizadoCompleto) {
+TEST(TNFeR, ReadsAFullAuthorizedDocument) {
   Leitura l(teste::LerArquivo(teste::Fixture("nfce-400-regime-normal.xml")));
   ASSERT_TRUE(l.Ler());
   const TNFe& nfe = l.nfe;
@@ -407,7 +407,7 @@ TEST(TNFeR, DocumentoAutorizadoCompleto) {
   EXPECT_NE(l.leitor.Leitor.Arquivo.find("</nfeProc>"), std::string::npos);
 }
 
-TEST(TNFeR, TextoDoDocumentoChegaAoModeloEmUTF8) {
+TEST(TNFeR, DocumentTextReachesTheModelAsUtf8) {
   const std::string utf8 = teste::LerArquivo(teste::Fixture("nfce-400-simples-nacional.xml"));
   Leitura l(base::Utf8ToWin1252(utf8));
   ASSERT_TRUE(l.Ler());
@@ -419,7 +419,7 @@ TEST(TNFeR, TextoDoDocumentoChegaAoModeloEmUTF8) {
   EXPECT_EQ(l.nfe.pag[0].cAut, "A1B2C3");
 }
 
-TEST(TNFeR, NovaLeituraRefazAsColecoes) {
+TEST(TNFeR, AnotherReadRebuildsTheCollections) {
   TNFe nfe;
   TNFeR leitor(nfe);
   leitor.Leitor.Arquivo =
@@ -439,7 +439,7 @@ TEST(TNFeR, NovaLeituraRefazAsColecoes) {
   EXPECT_EQ(nfe.Emit.xNome, "PRIMEIRO");
 }
 
-TEST(TNFeR, GruposRepetidos) {
+TEST(TNFeR, ReadsEveryOccurrenceOfRepeatedGroupsInOrder) {
   Leitura l(Documento(
       "4.00",
       "<ide><NFref><refNFe>35160311222333000181650010000043221123456788</refNFe></NFref>"
@@ -479,7 +479,7 @@ TEST(TNFeR, GruposRepetidos) {
   EXPECT_EQ(nfe.InfAdic.obsCont[0].xTexto, "123");
 }
 
-TEST(TNFeR, FalhasDeConversaoForaDasLinhas) {
+TEST(TNFeR, ConversionFailuresOutsideTheLinesFailTheRead) {
   struct Caso {
     const char* nome;
     std::string grupos;
@@ -498,7 +498,7 @@ TEST(TNFeR, FalhasDeConversaoForaDasLinhas) {
   }
 }
 
-TEST(TNFeR, MilharesDeLinhas) {
+TEST(TNFeR, ReadsThousandsOfLines) {
   std::string linhas;
   for (int i = 1; i <= 3000; ++i) {
     linhas += "<det nItem=\"" + std::to_string(i) + "\">\r\n" +
