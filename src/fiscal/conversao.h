@@ -465,27 +465,27 @@ constexpr Tabela<E, N> TabelaDe(const Entrada<E> (&entradas)[N]) {
   return tabela;
 }
 
-// The codes of enumeration T. Each specialisation below holds `leitura`, the table texts are read
-// with, and `escrita` when values are written with another table.
+// The codes of enumeration T. Each specialisation below holds kLeitura, the table texts are read
+// with, and kEscrita when values are written with another table.
 template <typename T>
 struct CodigosDe {};
 
 template <typename T>
 concept ComCodigos = requires {
-  CodigosDe<T>::leitura;
+  CodigosDe<T>::kLeitura;
 };
 
 template <ComCodigos T>
 constexpr const auto& TabelaDeLeitura() {
-  return CodigosDe<T>::leitura;
+  return CodigosDe<T>::kLeitura;
 }
 
 template <ComCodigos T>
 constexpr const auto& TabelaDeEscrita() {
-  if constexpr (requires { CodigosDe<T>::escrita; }) {
-    return CodigosDe<T>::escrita;
+  if constexpr (requires { CodigosDe<T>::kEscrita; }) {
+    return CodigosDe<T>::kEscrita;
   } else {
-    return CodigosDe<T>::leitura;
+    return CodigosDe<T>::kLeitura;
   }
 }
 
@@ -527,7 +527,7 @@ struct CodigosDe<TfcCSTIcms> {
   using enum TfcCSTIcms;
   // Written and read with different tables: "91" reads as cstICMSOutraUF, which writes "90"; "92"
   // reads as cstICMSSN, which writes "SN"; cst45 and cstVazio write the empty text.
-  static constexpr auto escrita = TabelaDe<TfcCSTIcms>({
+  static constexpr auto kEscrita = TabelaDe<TfcCSTIcms>({
       {"00", cst00},
       {"10", cst10},
       {"20", cst20},
@@ -549,7 +549,7 @@ struct CodigosDe<TfcCSTIcms> {
       {"90", cstICMSOutraUF},
       {"SN", cstICMSSN},
   });
-  static constexpr auto leitura = TabelaDe<TfcCSTIcms>({
+  static constexpr auto kLeitura = TabelaDe<TfcCSTIcms>({
       {"00", cst00},
       {"10", cst10},
       {"20", cst20},
@@ -572,7 +572,7 @@ template <>
 struct CodigosDe<TfcCSOSNIcms> {
   using enum TfcCSOSNIcms;
   // The Simples Nacional situation too: csosnVazio writes "0" and is read from the empty text.
-  static constexpr auto escrita = TabelaDe<TfcCSOSNIcms>({
+  static constexpr auto kEscrita = TabelaDe<TfcCSOSNIcms>({
       {"0", csosnVazio},
       {"101", csosn101},
       {"102", csosn102},
@@ -585,7 +585,7 @@ struct CodigosDe<TfcCSOSNIcms> {
       {"500", csosn500},
       {"900", csosn900},
   });
-  static constexpr auto leitura = TabelaDe<TfcCSOSNIcms>({
+  static constexpr auto kLeitura = TabelaDe<TfcCSOSNIcms>({
       {"", csosnVazio},
       {"101", csosn101},
       {"102", csosn102},
@@ -604,7 +604,7 @@ template <>
 struct CodigosDe<TfcCRT> {
   using enum TfcCRT;
   // The empty text reads as crtRegimeNormal (ok true), and so does any unmatched text (ok false).
-  static constexpr auto leitura = TabelaDe<TfcCRT>({
+  static constexpr auto kLeitura = TabelaDe<TfcCRT>({
       {"", crtRegimeNormal},
       {"1", crtSimplesNacional},
       {"2", crtSimplesExcessoReceita},
@@ -615,7 +615,7 @@ struct CodigosDe<TfcCRT> {
 template <>
 struct CodigosDe<TfcOrigemMercadoria> {
   using enum TfcOrigemMercadoria;
-  static constexpr auto leitura = TabelaDe<TfcOrigemMercadoria>({
+  static constexpr auto kLeitura = TabelaDe<TfcOrigemMercadoria>({
       {"0", oeNacional},
       {"1", oeEstrangeiraImportacaoDireta},
       {"2", oeEstrangeiraAdquiridaBrasil},
@@ -631,7 +631,7 @@ struct CodigosDe<TfcOrigemMercadoria> {
 template <>
 struct CodigosDe<TfcTipoEmissao> {
   using enum TfcTipoEmissao;
-  static constexpr auto leitura = TabelaDe<TfcTipoEmissao>({
+  static constexpr auto kLeitura = TabelaDe<TfcTipoEmissao>({
       {"1", teNormal},
       {"2", teContingencia},
       {"3", teSCAN},
@@ -647,20 +647,20 @@ struct CodigosDe<TfcTipoEmissao> {
 template <>
 struct CodigosDe<TfcTipoAmbiente> {
   using enum TfcTipoAmbiente;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcTipoAmbiente>({{"1", taProducao}, {"2", taHomologacao}});
 };
 
 template <>
 struct CodigosDe<TfcModeloDF> {
   using enum TfcModeloDF;
-  static constexpr auto leitura = TabelaDe<TfcModeloDF>({{"55", moNFe}, {"65", moNFCe}});
+  static constexpr auto kLeitura = TabelaDe<TfcModeloDF>({{"55", moNFe}, {"65", moNFCe}});
 };
 
 template <>
 struct CodigosDe<TfcProcessoEmissao> {
   using enum TfcProcessoEmissao;
-  static constexpr auto leitura = TabelaDe<TfcProcessoEmissao>({
+  static constexpr auto kLeitura = TabelaDe<TfcProcessoEmissao>({
       {"0", peAplicativoContribuinte},
       {"1", peAvulsaFisco},
       {"2", peAvulsaContribuinte},
@@ -671,7 +671,7 @@ struct CodigosDe<TfcProcessoEmissao> {
 template <>
 struct CodigosDe<TfcIndicadorPagamento> {
   using enum TfcIndicadorPagamento;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcIndicadorPagamento>({{"0", ipVista}, {"1", ipPrazo}, {"2", ipOutras}});
 };
 
@@ -679,7 +679,7 @@ template <>
 struct CodigosDe<TfcTipoImpressao> {
   using enum TfcTipoImpressao;
   // tiNFCe and tiNFCeA4 both write "4"; "4" reads as tiNFCeA4.
-  static constexpr auto leitura = TabelaDe<TfcTipoImpressao>({
+  static constexpr auto kLeitura = TabelaDe<TfcTipoImpressao>({
       {"0", tiSemGeracao},
       {"1", tiRetrato},
       {"2", tiPaisagem},
@@ -693,7 +693,7 @@ struct CodigosDe<TfcTipoImpressao> {
 template <>
 struct CodigosDe<TfcDeterminacaoBaseIcms> {
   using enum TfcDeterminacaoBaseIcms;
-  static constexpr auto leitura = TabelaDe<TfcDeterminacaoBaseIcms>({
+  static constexpr auto kLeitura = TabelaDe<TfcDeterminacaoBaseIcms>({
       {"0", dbiMargemValorAgregado},
       {"1", dbiPauta},
       {"2", dbiPrecoTabelado},
@@ -704,7 +704,7 @@ struct CodigosDe<TfcDeterminacaoBaseIcms> {
 template <>
 struct CodigosDe<TfcDeterminacaoBaseIcmsST> {
   using enum TfcDeterminacaoBaseIcmsST;
-  static constexpr auto leitura = TabelaDe<TfcDeterminacaoBaseIcmsST>({
+  static constexpr auto kLeitura = TabelaDe<TfcDeterminacaoBaseIcmsST>({
       {"0", dbisPrecoTabelado},
       {"1", dbisListaNegativa},
       {"2", dbisListaPositiva},
@@ -717,7 +717,7 @@ struct CodigosDe<TfcDeterminacaoBaseIcmsST> {
 template <>
 struct CodigosDe<TfcMotivoDesoneracaoICMS> {
   using enum TfcMotivoDesoneracaoICMS;
-  static constexpr auto leitura = TabelaDe<TfcMotivoDesoneracaoICMS>({
+  static constexpr auto kLeitura = TabelaDe<TfcMotivoDesoneracaoICMS>({
       {"1", mdiTaxi},
       {"2", mdiDeficienteFisico},
       {"3", mdiProdutorAgropecuario},
@@ -737,7 +737,7 @@ struct CodigosDe<TfcMotivoDesoneracaoICMS> {
 template <>
 struct CodigosDe<TfcCstIpi> {
   using enum TfcCstIpi;
-  static constexpr auto leitura = TabelaDe<TfcCstIpi>({
+  static constexpr auto kLeitura = TabelaDe<TfcCstIpi>({
       {"00", ipi00},
       {"49", ipi49},
       {"50", ipi50},
@@ -758,7 +758,7 @@ struct CodigosDe<TfcCstIpi> {
 template <>
 struct CodigosDe<TfcCstPis> {
   using enum TfcCstPis;
-  static constexpr auto leitura = TabelaDe<TfcCstPis>({
+  static constexpr auto kLeitura = TabelaDe<TfcCstPis>({
       {"01", pis01}, {"02", pis02}, {"03", pis03}, {"04", pis04}, {"05", pis05}, {"06", pis06},
       {"07", pis07}, {"08", pis08}, {"09", pis09}, {"49", pis49}, {"50", pis50}, {"51", pis51},
       {"52", pis52}, {"53", pis53}, {"54", pis54}, {"55", pis55}, {"56", pis56}, {"60", pis60},
@@ -771,7 +771,7 @@ struct CodigosDe<TfcCstPis> {
 template <>
 struct CodigosDe<TfcCstCofins> {
   using enum TfcCstCofins;
-  static constexpr auto leitura = TabelaDe<TfcCstCofins>({
+  static constexpr auto kLeitura = TabelaDe<TfcCstCofins>({
       {"01", cof01}, {"02", cof02}, {"03", cof03}, {"04", cof04}, {"05", cof05}, {"06", cof06},
       {"07", cof07}, {"08", cof08}, {"09", cof09}, {"49", cof49}, {"50", cof50}, {"51", cof51},
       {"52", cof52}, {"53", cof53}, {"54", cof54}, {"55", cof55}, {"56", cof56}, {"60", cof60},
@@ -784,7 +784,7 @@ struct CodigosDe<TfcCstCofins> {
 template <>
 struct CodigosDe<TfcModalidadeFrete> {
   using enum TfcModalidadeFrete;
-  static constexpr auto leitura = TabelaDe<TfcModalidadeFrete>({
+  static constexpr auto kLeitura = TabelaDe<TfcModalidadeFrete>({
       {"0", mfContaEmitente},
       {"1", mfContaDestinatario},
       {"2", mfContaTerceiros},
@@ -795,7 +795,7 @@ struct CodigosDe<TfcModalidadeFrete> {
 template <>
 struct CodigosDe<TfcIndicadorProcesso> {
   using enum TfcIndicadorProcesso;
-  static constexpr auto leitura = TabelaDe<TfcIndicadorProcesso>({
+  static constexpr auto kLeitura = TabelaDe<TfcIndicadorProcesso>({
       {"0", ipSEFAZ},
       {"1", ipJusticaFederal},
       {"2", ipJusticaEstadual},
@@ -807,14 +807,14 @@ struct CodigosDe<TfcIndicadorProcesso> {
 template <>
 struct CodigosDe<TfcIndicadorTotal> {
   using enum TfcIndicadorTotal;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcIndicadorTotal>({{"0", itNaoSomaTotalNFe}, {"1", itSomaTotalNFe}});
 };
 
 template <>
 struct CodigosDe<TfcECFModRef> {
   using enum TfcECFModRef;
-  static constexpr auto leitura = TabelaDe<TfcECFModRef>({
+  static constexpr auto kLeitura = TabelaDe<TfcECFModRef>({
       {"", ECFModRefVazio},
       {"2B", ECFModRef2B},
       {"2C", ECFModRef2C},
@@ -825,7 +825,7 @@ struct CodigosDe<TfcECFModRef> {
 template <>
 struct CodigosDe<TfcISSQNcSitTrib> {
   using enum TfcISSQNcSitTrib;
-  static constexpr auto leitura = TabelaDe<TfcISSQNcSitTrib>({
+  static constexpr auto kLeitura = TabelaDe<TfcISSQNcSitTrib>({
       {"", ISSQNcSitTribVazio},
       {"N", ISSQNcSitTribNORMAL},
       {"R", ISSQNcSitTribRETIDA},
@@ -837,21 +837,21 @@ struct CodigosDe<TfcISSQNcSitTrib> {
 template <>
 struct CodigosDe<TfcDestinoOperacao> {
   using enum TfcDestinoOperacao;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcDestinoOperacao>({{"1", doInterna}, {"2", doInterestadual}, {"3", doExterior}});
 };
 
 template <>
 struct CodigosDe<TfcConsumidorFinal> {
   using enum TfcConsumidorFinal;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcConsumidorFinal>({{"0", cfNao}, {"1", cfConsumidorFinal}});
 };
 
 template <>
 struct CodigosDe<TfcPresencaComprador> {
   using enum TfcPresencaComprador;
-  static constexpr auto leitura = TabelaDe<TfcPresencaComprador>({
+  static constexpr auto kLeitura = TabelaDe<TfcPresencaComprador>({
       {"0", pcNao},
       {"1", pcPresencial},
       {"2", pcInternet},
@@ -864,7 +864,7 @@ struct CodigosDe<TfcPresencaComprador> {
 template <>
 struct CodigosDe<TfcFormaPagamento> {
   using enum TfcFormaPagamento;
-  static constexpr auto leitura = TabelaDe<TfcFormaPagamento>({
+  static constexpr auto kLeitura = TabelaDe<TfcFormaPagamento>({
       {"01", fpDinheiro},
       {"02", fpCheque},
       {"03", fpCartaoCredito},
@@ -881,7 +881,7 @@ struct CodigosDe<TfcFormaPagamento> {
 template <>
 struct CodigosDe<TfcCodigoMP> {
   using enum TfcCodigoMP;
-  static constexpr auto leitura = TabelaDe<TfcCodigoMP>({
+  static constexpr auto kLeitura = TabelaDe<TfcCodigoMP>({
       {"01", mpDinheiro},
       {"02", mpCheque},
       {"03", mpCartaodeCredito},
@@ -898,7 +898,7 @@ struct CodigosDe<TfcCodigoMP> {
 template <>
 struct CodigosDe<TfcBandeiraCartao> {
   using enum TfcBandeiraCartao;
-  static constexpr auto leitura = TabelaDe<TfcBandeiraCartao>({
+  static constexpr auto kLeitura = TabelaDe<TfcBandeiraCartao>({
       {"01", bcVisa},
       {"02", bcMasterCard},
       {"03", bcAmericanExpress},
@@ -911,7 +911,7 @@ template <>
 struct CodigosDe<TfcRegTrib> {
   using enum TfcRegTrib;
   // RTRegimeNormal writes "3"; both "0" and "3" read as RTRegimeNormal.
-  static constexpr auto leitura = TabelaDe<TfcRegTrib>({
+  static constexpr auto kLeitura = TabelaDe<TfcRegTrib>({
       {"0", RTRegimeNormal},
       {"1", RTSimplesNacional},
       {"3", RTRegimeNormal},
@@ -922,7 +922,7 @@ template <>
 struct CodigosDe<TfcRegTribISSQN> {
   using enum TfcRegTribISSQN;
   // An unmatched text reads as RTISSNenhum.
-  static constexpr auto leitura = TabelaDe<TfcRegTribISSQN>({
+  static constexpr auto kLeitura = TabelaDe<TfcRegTribISSQN>({
       {"0", RTISSNenhum},
       {"1", RTISSMicroempresaMunicipal},
       {"2", RTISSEstimativa},
@@ -936,27 +936,27 @@ struct CodigosDe<TfcRegTribISSQN> {
 template <>
 struct CodigosDe<TfcindRatISSQN> {
   using enum TfcindRatISSQN;
-  static constexpr auto leitura = TabelaDe<TfcindRatISSQN>({{"S", irSim}, {"N", irNao}});
+  static constexpr auto kLeitura = TabelaDe<TfcindRatISSQN>({{"S", irSim}, {"N", irNao}});
 };
 
 template <>
 struct CodigosDe<TfcindRegra> {
   using enum TfcindRegra;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcindRegra>({{"A", irArredondamento}, {"T", irTruncamento}});
 };
 
 template <>
 struct CodigosDe<TfcindIEDest> {
   using enum TfcindIEDest;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcindIEDest>({{"1", inContribuinte}, {"2", inIsento}, {"9", inNaoContribuinte}});
 };
 
 template <>
 struct CodigosDe<TfcTipoViaTransp> {
   using enum TfcTipoViaTransp;
-  static constexpr auto leitura = TabelaDe<TfcTipoViaTransp>({
+  static constexpr auto kLeitura = TabelaDe<TfcTipoViaTransp>({
       {"1", tvMaritima},
       {"2", tvFluvial},
       {"3", tvLacustre},
@@ -975,14 +975,14 @@ struct CodigosDe<TfcTipoViaTransp> {
 template <>
 struct CodigosDe<TfcTipoIntermedio> {
   using enum TfcTipoIntermedio;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcTipoIntermedio>({{"1", tiContaPropria}, {"2", tiContaOrdem}, {"3", tiEncomenda}});
 };
 
 template <>
 struct CodigosDe<TfcindISS> {
   using enum TfcindISS;
-  static constexpr auto leitura = TabelaDe<TfcindISS>({
+  static constexpr auto kLeitura = TabelaDe<TfcindISS>({
       {"1", iiExigivel},
       {"2", iiNaoIncidencia},
       {"3", iiIsencao},
@@ -996,19 +996,19 @@ struct CodigosDe<TfcindISS> {
 template <>
 struct CodigosDe<TfcindIncentivo> {
   using enum TfcindIncentivo;
-  static constexpr auto leitura = TabelaDe<TfcindIncentivo>({{"1", iiSim}, {"2", iiNao}});
+  static constexpr auto kLeitura = TabelaDe<TfcindIncentivo>({{"1", iiSim}, {"2", iiNao}});
 };
 
 template <>
 struct CodigosDe<TfcTipoNFe> {
   using enum TfcTipoNFe;
-  static constexpr auto leitura = TabelaDe<TfcTipoNFe>({{"0", tnEntrada}, {"1", tnSaida}});
+  static constexpr auto kLeitura = TabelaDe<TfcTipoNFe>({{"0", tnEntrada}, {"1", tnSaida}});
 };
 
 template <>
 struct CodigosDe<TfcFinalidadeNFe> {
   using enum TfcFinalidadeNFe;
-  static constexpr auto leitura = TabelaDe<TfcFinalidadeNFe>({
+  static constexpr auto kLeitura = TabelaDe<TfcFinalidadeNFe>({
       {"1", fnNormal},
       {"2", fnComplementar},
       {"3", fnAjuste},
@@ -1019,7 +1019,7 @@ struct CodigosDe<TfcFinalidadeNFe> {
 template <>
 struct CodigosDe<TfcTipoOperacao> {
   using enum TfcTipoOperacao;
-  static constexpr auto leitura = TabelaDe<TfcTipoOperacao>({
+  static constexpr auto kLeitura = TabelaDe<TfcTipoOperacao>({
       {"1", toVendaConcessionaria},
       {"2", toFaturamentoDireto},
       {"3", toVendaDireta},
@@ -1030,21 +1030,21 @@ struct CodigosDe<TfcTipoOperacao> {
 template <>
 struct CodigosDe<TfcCondicaoVeiculo> {
   using enum TfcCondicaoVeiculo;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcCondicaoVeiculo>({{"1", cvAcabado}, {"2", cvInacabado}, {"3", cvSemiAcabado}});
 };
 
 template <>
 struct CodigosDe<TfcTipoArma> {
   using enum TfcTipoArma;
-  static constexpr auto leitura =
+  static constexpr auto kLeitura =
       TabelaDe<TfcTipoArma>({{"0", taUsoPermitido}, {"1", taUsoRestrito}});
 };
 
 template <>
 struct CodigosDe<TtpIntegra> {
   using enum TtpIntegra;
-  static constexpr auto leitura = TabelaDe<TtpIntegra>({
+  static constexpr auto kLeitura = TabelaDe<TtpIntegra>({
       {"", tiNaoInformado},
       {"1", tiPagIntegrado},
       {"2", tiPagNaoIntegrado},
