@@ -63,7 +63,7 @@ const char* SituacaoDaNFCe(const fiscal::nfe::TNFe& nfe) {
   if (Entre(cStat, {100, 150})) return kSituacaoTransmitida;
   if (Entre(cStat, {110, 301, 302, 303})) return kSituacaoDenegada;
   if (Entre(cStat, {101, 135, 151, 155})) return kSituacaoCancelada;
-  if (nfe.Ide.tpEmis == fiscal::teOffLine) return kSituacaoContingencia;
+  if (nfe.Ide.tpEmis == fiscal::TfcTipoEmissao::teOffLine) return kSituacaoContingencia;
   return kSituacaoSemProtocolo;
 }
 
@@ -85,7 +85,7 @@ void LerNFe(const std::string& bytes, bool incluirProdutos, fiscal::nfe::TNotasF
       if (!chave.empty() && chave != documento.chave) completo.chavesEscritas.push_back(chave);
     }
     const bool nfce = nfe.Ide.modelo == kModeloNFCe;
-    if (!nfce || nfe.Ide.tpAmb == fiscal::taHomologacao) {
+    if (!nfce || nfe.Ide.tpAmb == fiscal::TfcTipoAmbiente::taHomologacao) {
       leitura.lido.chavesExcluidas.push_back(documento.chave);
       for (std::string& chave : completo.chavesEscritas) {
         leitura.lido.chavesExcluidas.push_back(std::move(chave));
@@ -98,7 +98,7 @@ void LerNFe(const std::string& bytes, bool incluirProdutos, fiscal::nfe::TNotasF
           documento.chave, documento.numero);
       continue;
     }
-    if (nfe.Ide.tpAmb == fiscal::taHomologacao) {
+    if (nfe.Ide.tpAmb == fiscal::TfcTipoAmbiente::taHomologacao) {
       leitura.Ocorrer(TipoOcorrencia::Homologacao,
                       "NFC-e emitida em homologação (ambiente de testes): não é uma venda",
                       documento.chave, documento.numero);
@@ -124,7 +124,7 @@ void LerNFe(const std::string& bytes, bool incluirProdutos, fiscal::nfe::TNotasF
 void LerEventos(const std::string& texto, Leitura& leitura) {
   for (const fiscal::nfe::EventoNFe& evento : fiscal::nfe::LerEventosNFe(texto)) {
     if (!evento.Cancelamento()) continue;
-    if (evento.tpAmb == fiscal::taHomologacao) {
+    if (evento.tpAmb == fiscal::TfcTipoAmbiente::taHomologacao) {
       leitura.Ocorrer(TipoOcorrencia::Homologacao,
                       "evento de cancelamento em homologação (ambiente de testes)", evento.chNFe);
     } else if (!evento.Registrado()) {
@@ -144,7 +144,7 @@ void LerEventos(const std::string& texto, Leitura& leitura) {
 
 void LerCancelamentoAntigo(const std::string& texto, Leitura& leitura) {
   const fiscal::nfe::CancelamentoNFe cancelamento = fiscal::nfe::LerCancelamentoNFe(texto);
-  if (cancelamento.tpAmb == fiscal::taHomologacao) {
+  if (cancelamento.tpAmb == fiscal::TfcTipoAmbiente::taHomologacao) {
     leitura.Ocorrer(TipoOcorrencia::Homologacao, "cancelamento em homologação (ambiente de testes)",
                     cancelamento.chNFe);
   } else if (!cancelamento.Homologado()) {
@@ -166,7 +166,7 @@ void LerInutilizacao(const std::string& bytes, fiscal::nfe::TinutNFe& inutilizac
   const fiscal::nfe::TRetInutNFe& retorno = inutilizacao.RetInutNFe;
   InutilizacaoLida lida{Trecho(retorno.Id, 3, 44), retorno.nProt, retorno.nNFIni, retorno.nNFFin};
   const std::string faixa = Numero(lida.inicial) + " a " + Numero(lida.final);
-  if (retorno.tpAmb == fiscal::taHomologacao) {
+  if (retorno.tpAmb == fiscal::TfcTipoAmbiente::taHomologacao) {
     leitura.Ocorrer(TipoOcorrencia::Homologacao,
                     "inutilização dos números " + faixa + " em homologação (ambiente de testes)",
                     lida.chave);
@@ -191,7 +191,7 @@ void LerCFe(TipoDocumento tipo, const std::string& bytes, fiscal::cfe::TCFe& cfe
   cfe.Clear();
   cfe.SetXMLString(texto);
   const DocumentoLido documento = DocumentoDoCFe(cfe);
-  if (cfe.ide.tpAmb == fiscal::taHomologacao) {
+  if (cfe.ide.tpAmb == fiscal::TfcTipoAmbiente::taHomologacao) {
     leitura.lido.chavesExcluidas.push_back(documento.chave);
     leitura.Ocorrer(TipoOcorrencia::Homologacao,
                     std::string(tipo == TipoDocumento::CFeCanc ? "cancelamento de CF-e" : "CF-e") +

@@ -51,7 +51,7 @@ DocumentoLido DocumentoDaNFe(const fiscal::nfe::TNFe& nfe, bool incluirProdutos)
   documento.horaEmissao = nfe.Ide.dEmi.TimePart();
   documento.numero = nfe.Ide.nNF;
   if (!incluirProdutos) return documento;
-  const bool simplesNacional = nfe.Emit.CRT == fiscal::crtSimplesNacional;
+  const bool simplesNacional = nfe.Emit.CRT == fiscal::TfcCRT::crtSimplesNacional;
   // A document without item lines fails here, on its first item.
   const std::size_t quantidade = std::max<std::size_t>(nfe.Det.Count(), 1);
   documento.itens.reserve(quantidade);

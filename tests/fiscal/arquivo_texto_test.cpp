@@ -80,7 +80,7 @@ std::string BytesAleatorios(std::mt19937& gerador) {
   return bytes;
 }
 
-TEST(TextoDoDocumento, IgualAsConversoesDeBaseEmBytesAleatorios) {
+TEST(TextoDoDocumento, MatchesTheBaseConversionsOnRandomBytes) {
   std::mt19937 gerador(4242);
   std::string reaproveitado = "texto anterior";
   for (int n = 0; n < 30000; ++n) {
@@ -92,7 +92,7 @@ TEST(TextoDoDocumento, IgualAsConversoesDeBaseEmBytesAleatorios) {
   }
 }
 
-TEST(Utf8ParaWin1252, IgualAConversaoDeBase) {
+TEST(Utf8ParaWin1252, MatchesTheBaseConversion) {
   std::mt19937 gerador(77);
   for (int n = 0; n < 30000; ++n) {
     std::string texto = BytesAleatorios(gerador);
@@ -102,7 +102,7 @@ TEST(Utf8ParaWin1252, IgualAConversaoDeBase) {
   }
 }
 
-TEST(Win1252ParaUtf8, IgualAConversaoDeBase) {
+TEST(Win1252ParaUtf8, MatchesTheBaseConversion) {
   std::mt19937 gerador(91);
   std::uniform_int_distribution<int> byte(0, 255);
   std::uniform_int_distribution<int> tamanho(0, 40);
@@ -148,7 +148,7 @@ class ArquivoEspecialTest : public testing::Test {
   std::filesystem::path pasta_;
 };
 
-TEST_F(ArquivoEspecialTest, PipeNomeadoFalhaSemEsperar) {
+TEST_F(ArquivoEspecialTest, ANamedPipeFailsWithoutWaiting) {
   const std::string caminho = (pasta_ / "pipe.xml").string();
   ASSERT_EQ(::mkfifo(caminho.c_str(), 0600), 0) << std::strerror(errno);
   // Nobody writes to the pipe: a blocking open would never return.
@@ -158,7 +158,7 @@ TEST_F(ArquivoEspecialTest, PipeNomeadoFalhaSemEsperar) {
       << mensagem;
 }
 
-TEST_F(ArquivoEspecialTest, DispositivoFalha) {
+TEST_F(ArquivoEspecialTest, ADeviceFails) {
   for (const char* dispositivo : {"/dev/null", "/dev/zero"}) {
     if (!std::filesystem::exists(dispositivo)) continue;
     const std::string caminho = (pasta_ / "dispositivo.xml").string();
@@ -172,7 +172,7 @@ TEST_F(ArquivoEspecialTest, DispositivoFalha) {
   }
 }
 
-TEST_F(ArquivoEspecialTest, SocketFalha) {
+TEST_F(ArquivoEspecialTest, ASocketFails) {
   const std::string caminho = (pasta_ / "socket.xml").string();
   sockaddr_un endereco{};
   endereco.sun_family = AF_UNIX;
@@ -187,7 +187,7 @@ TEST_F(ArquivoEspecialTest, SocketFalha) {
   EXPECT_NE(mensagem.find("não é um arquivo comum (é um socket)"), std::string::npos) << mensagem;
 }
 
-TEST_F(ArquivoEspecialTest, ArquivoComumLidoPorInteiroComMemoriaReaproveitada) {
+TEST_F(ArquivoEspecialTest, ARegularFileIsReadWholeIntoTheReusedBuffer) {
   const std::string caminho = (pasta_ / "doc.xml").string();
   std::string bytes = std::string(100000, 'x');
   const std::string conteudos[] = {"<a>1</a>\n<b>2</b>", "", std::string(70000, 'y')};

@@ -95,7 +95,7 @@ void Comparar(const std::string& texto) {
   EXPECT_EQ(MoedaDoCampo(texto).Units(), antigo::Moeda(texto).Units()) << "[" << texto << "]";
 }
 
-TEST(CamposNumericos, CasosDeFronteira) {
+TEST(CamposNumericos, BoundaryTextsConvertAsBefore) {
   const std::vector<std::string> textos = {
       "",
       " ",
@@ -146,7 +146,7 @@ TEST(CamposNumericos, CasosDeFronteira) {
 
 // Texts made mostly of digits and decimal marks, with signs, blanks, letters and exponents
 // scattered in, so that both well-formed numbers and near misses come up often.
-TEST(CamposNumericos, TextosGerados) {
+TEST(CamposNumericos, GeneratedTextsConvertAsBefore) {
   std::mt19937 aleatorio(20240301);
   const std::string_view pecas = "0123456789012345678901234567890123456789..,,+-  eEa\t";
   std::uniform_int_distribution<std::size_t> peca(0, pecas.size() - 1);
@@ -159,7 +159,7 @@ TEST(CamposNumericos, TextosGerados) {
 }
 
 // Well-formed amounts of every size and number of places, as documents write them.
-TEST(CamposNumericos, ValoresGerados) {
+TEST(CamposNumericos, GeneratedAmountsConvertAsBefore) {
   std::mt19937_64 aleatorio(65);
   std::uniform_int_distribution<int> digitosInteiros(1, 17);
   std::uniform_int_distribution<int> casas(0, 7);

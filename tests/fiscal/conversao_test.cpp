@@ -59,20 +59,27 @@ TEST(StrToEnumerado2, FirstMatchingIndexWins) {
 
 // One coded field seen by ordinal: the text each ordinal writes, in ordinal order, and the
 // ordinal an unmatched text reads as. Every text written here reads back as its own ordinal.
+// The field is read with its named conversion and with the generic one that has no `ok`.
 struct ParDeConversoes {
   std::string nome;
   std::function<std::string(int)> escrever;
   std::function<int(bool&, std::string_view)> ler;
+  std::function<int(std::string_view)> lerOuPadrao;
   std::vector<std::string> textosPorOrdinal;
   int padrao;
+  int padraoDaTabela;
 };
 
 template <typename E>
 ParDeConversoes Par(std::string nome, std::string (*escrever)(E), E (*ler)(bool&, std::string_view),
-                    std::vector<std::string> textos, int padrao = 0) {
-  return {std::move(nome), [escrever](int i) { return escrever(static_cast<E>(i)); },
+                    std::vector<std::string> textos, E padrao = E{}) {
+  return {std::move(nome),
+          [escrever](int i) { return escrever(static_cast<E>(i)); },
           [ler](bool& ok, std::string_view s) { return static_cast<int>(ler(ok, s)); },
-          std::move(textos), padrao};
+          [](std::string_view s) { return static_cast<int>(StrToEnumeradoOuPadrao<E>(s)); },
+          std::move(textos),
+          static_cast<int>(padrao),
+          static_cast<int>(PadraoDe<E>())};
 }
 
 std::vector<std::string> Sequencia(int primeiro, int ultimo) {
@@ -88,7 +95,7 @@ const std::vector<std::string> kCodigosPisCofins = {
 
 std::vector<ParDeConversoes> ParesSimetricos() {
   return {
-      Par("CRT", CRTToStr, StrToCRT, {"1", "2", "3"}, crtRegimeNormal),
+      Par("CRT", CRTToStr, StrToCRT, {"1", "2", "3"}, TfcCRT::crtRegimeNormal),
       Par("Orig", OrigToStr, StrToOrig, Sequencia(0, 8)),
       Par("TpEmis", TpEmisToStr, StrToTpEmis, Sequencia(1, 9)),
       Par("TpAmb", TpAmbToStr, StrToTpAmb, {"1", "2"}),
@@ -120,7 +127,7 @@ std::vector<ParDeConversoes> ParesSimetricos() {
           {"01", "02", "03", "04", "99"}),
       Par("RegTrib", RegTribToStr, StrToRegTrib, {"3", "1"}),
       Par("RegTribISSQN", RegTribISSQNToStr, StrToRegTribISSQN, {"1", "2", "3", "4", "5", "6", "0"},
-          RTISSNenhum),
+          TfcRegTribISSQN::RTISSNenhum),
       Par("indRatISSQN", indRatISSQNToStr, StrToindRatISSQN, {"S", "N"}),
       Par("indRegra", indRegraToStr, StrToindRegra, {"A", "T"}),
       Par("indIEDest", indIEDestToStr, StrToindIEDest, {"1", "2", "9"}),
@@ -147,16 +154,19 @@ TEST(ConversoesTipadas, EachOrdinalWritesItsTextAndReadsItBack) {
       bool ok = false;
       EXPECT_EQ(par.ler(ok, texto), i) << par.nome << " '" << texto << "'";
       EXPECT_TRUE(ok) << par.nome << " '" << texto << "'";
+      EXPECT_EQ(par.lerOuPadrao(texto), i) << par.nome << " '" << texto << "'";
     }
     EXPECT_EQ(par.escrever(quantos), "") << par.nome << ": entry beyond the last value";
     bool ok = true;
     EXPECT_EQ(par.ler(ok, "?"), par.padrao) << par.nome;
     EXPECT_FALSE(ok) << par.nome;
+    EXPECT_EQ(par.lerOuPadrao("?"), par.padrao) << par.nome;
+    EXPECT_EQ(par.padraoDaTabela, par.padrao) << par.nome;
   }
 }
 
 // The ICMS and Simples Nacional situations are written and read with different tables.
-TEST(ConversoesTipadas, SituacaoIcmsWritesByItsOwnTable) {
+TEST(ConversoesTipadas, IcmsSituationsWriteByTheirOwnTables) {
   const std::vector<std::string> esperado = {"00", "10", "20", "30", "40", "41", "",
                                              "50", "51", "60", "70", "80", "81", "90",
                                              "10", "90", "41", "",   "90", "SN"};
@@ -172,69 +182,81 @@ TEST(ConversoesTipadas, SituacaoIcmsWritesByItsOwnTable) {
   }
 }
 
-using Leitura = std::function<int(bool&, std::string_view)>;
+// One reading: the text, the value it reads as (by ordinal) and whether it has an entry.
+struct Leitura {
+  std::string nome;
+  std::function<int(bool&, std::string_view)> ler;
+  std::function<int(std::string_view)> lerOuPadrao;
+  std::string texto;
+  int valor;
+  bool ok;
+};
+
 template <typename E>
-Leitura L(E (*ler)(bool&, std::string_view)) {
-  return [ler](bool& ok, std::string_view s) { return static_cast<int>(ler(ok, s)); };
+Leitura L(std::string nome, E (*ler)(bool&, std::string_view), std::string texto, E valor,
+          bool ok) {
+  return {std::move(nome),
+          [ler](bool& lido, std::string_view s) { return static_cast<int>(ler(lido, s)); },
+          [](std::string_view s) { return static_cast<int>(StrToEnumeradoOuPadrao<E>(s)); },
+          std::move(texto),
+          static_cast<int>(valor),
+          ok};
 }
 
 // Texts that read differently from what their value writes, and the special defaults.
 TEST(ConversoesTipadas, AsymmetricReadings) {
-  struct Caso {
-    std::string nome;
-    Leitura ler;
-    std::string texto;
-    int valor;
-    bool ok;
-  } casos[] = {
-      {"CSTICMS", L(StrToCSTICMS), "91", cstICMSOutraUF, true},  // writes "90"
-      {"CSTICMS", L(StrToCSTICMS), "92", cstICMSSN, true},       // writes "SN"
-      {"CSTICMS", L(StrToCSTICMS), "SN", cst00, false},
-      {"CSTICMS", L(StrToCSTICMS), "45", cst00, false},
-      {"CSTICMS", L(StrToCSTICMS), "", cst00, false},
-      {"CSTICMS", L(StrToCSTICMS), "10", cst10, true},  // cstPart10 writes "10" too
-      {"CSTICMS", L(StrToCSTICMS), "90", cst90, true},
-      {"CSTICMS", L(StrToCSTICMS), "41", cst41, true},
-      {"CSOSNIcms", L(StrToCSOSNIcms), "", csosnVazio, true},
-      {"CSOSNIcms", L(StrToCSOSNIcms), "0", csosnVazio, false},  // although csosnVazio writes "0"
-      {"CSOSNIcms", L(StrToCSOSNIcms), "999", csosnVazio, false},
-      {"CSOSNIcms", L(StrToCSOSNIcms), "900", csosn900, true},
-      {"CRT", L(StrToCRT), "", crtRegimeNormal, true},
-      {"CRT", L(StrToCRT), "4", crtRegimeNormal, false},
-      {"TpImp", L(StrToTpImp), "4", tiNFCeA4, true},
-      {"TpImp", L(StrToTpImp), "5", tiMsgEletronica, true},
-      {"TpEmis", L(StrToTpEmis), " 1", teNormal, false},
-      {"TpEmis", L(StrToTpEmis), "1", teNormal, true},
-      {"TpEmis", L(StrToTpEmis), "9", teOffLine, true},
-      {"RegTrib", L(StrToRegTrib), "0", RTRegimeNormal, true},
-      {"indRatISSQN", L(StrToindRatISSQN), "s", irSim, true},
-      {"ISSQNcSitTrib", L(StrToISSQNcSitTrib), "n", ISSQNcSitTribNORMAL, true},
-      {"ECFModRef", L(StrToECFModRef), "2b", ECFModRef2B, true},
+  const Leitura casos[] = {
+      L("CSTICMS", StrToCSTICMS, "91", TfcCSTIcms::cstICMSOutraUF, true),  // writes "90"
+      L("CSTICMS", StrToCSTICMS, "92", TfcCSTIcms::cstICMSSN, true),       // writes "SN"
+      L("CSTICMS", StrToCSTICMS, "SN", TfcCSTIcms::cst00, false),
+      L("CSTICMS", StrToCSTICMS, "45", TfcCSTIcms::cst00, false),
+      L("CSTICMS", StrToCSTICMS, "", TfcCSTIcms::cst00, false),
+      L("CSTICMS", StrToCSTICMS, "10", TfcCSTIcms::cst10, true),  // cstPart10 writes "10" too
+      L("CSTICMS", StrToCSTICMS, "90", TfcCSTIcms::cst90, true),
+      L("CSTICMS", StrToCSTICMS, "41", TfcCSTIcms::cst41, true),
+      L("CSOSNIcms", StrToCSOSNIcms, "", TfcCSOSNIcms::csosnVazio, true),
+      // Although csosnVazio writes "0".
+      L("CSOSNIcms", StrToCSOSNIcms, "0", TfcCSOSNIcms::csosnVazio, false),
+      L("CSOSNIcms", StrToCSOSNIcms, "999", TfcCSOSNIcms::csosnVazio, false),
+      L("CSOSNIcms", StrToCSOSNIcms, "900", TfcCSOSNIcms::csosn900, true),
+      L("CRT", StrToCRT, "", TfcCRT::crtRegimeNormal, true),
+      L("CRT", StrToCRT, "4", TfcCRT::crtRegimeNormal, false),
+      L("TpImp", StrToTpImp, "4", TfcTipoImpressao::tiNFCeA4, true),
+      L("TpImp", StrToTpImp, "5", TfcTipoImpressao::tiMsgEletronica, true),
+      L("TpEmis", StrToTpEmis, " 1", TfcTipoEmissao::teNormal, false),
+      L("TpEmis", StrToTpEmis, "1", TfcTipoEmissao::teNormal, true),
+      L("TpEmis", StrToTpEmis, "9", TfcTipoEmissao::teOffLine, true),
+      L("RegTrib", StrToRegTrib, "0", TfcRegTrib::RTRegimeNormal, true),
+      L("indRatISSQN", StrToindRatISSQN, "s", TfcindRatISSQN::irSim, true),
+      L("ISSQNcSitTrib", StrToISSQNcSitTrib, "n", TfcISSQNcSitTrib::ISSQNcSitTribNORMAL, true),
+      L("ECFModRef", StrToECFModRef, "2b", TfcECFModRef::ECFModRef2B, true),
   };
-  for (const Caso& c : casos) {
+  for (const Leitura& c : casos) {
     bool ok = !c.ok;
     EXPECT_EQ(c.ler(ok, c.texto), c.valor) << c.nome << " '" << c.texto << "'";
+    EXPECT_EQ(c.lerOuPadrao(c.texto), c.valor) << c.nome << " '" << c.texto << "'";
     EXPECT_EQ(ok, c.ok) << c.nome << " '" << c.texto << "'";
   }
 }
 
 TEST(ConversoesTipadas, ValuesSharingATextWriteTheSameText) {
-  EXPECT_EQ(TpImpToStr(tiNFCe), "4");
-  EXPECT_EQ(TpImpToStr(tiNFCeA4), "4");
-  EXPECT_EQ(RegTribToStr(RTRegimeNormal), "3");
-  EXPECT_EQ(CRTToStr(crtRegimeNormal), "3");
+  EXPECT_EQ(TpImpToStr(TfcTipoImpressao::tiNFCe), "4");
+  EXPECT_EQ(TpImpToStr(TfcTipoImpressao::tiNFCeA4), "4");
+  EXPECT_EQ(RegTribToStr(TfcRegTrib::RTRegimeNormal), "3");
+  EXPECT_EQ(CRTToStr(TfcCRT::crtRegimeNormal), "3");
 }
 
 TEST(VersaoDF, ConvertsToAndFromTheLayoutNumber) {
-  EXPECT_EQ(VersaoDFToDbl(ve200), 2.00);
-  EXPECT_EQ(VersaoDFToDbl(ve300), 3.00);
-  EXPECT_EQ(VersaoDFToDbl(ve310), 3.10);
+  EXPECT_EQ(VersaoDFToDbl(TfcVersaoDF::ve200), 2.00);
+  EXPECT_EQ(VersaoDFToDbl(TfcVersaoDF::ve300), 3.00);
+  EXPECT_EQ(VersaoDFToDbl(TfcVersaoDF::ve310), 3.10);
   EXPECT_EQ(VersaoDFToDbl(static_cast<TfcVersaoDF>(3)), 0.0);
   struct Caso {
     double numero;
     TfcVersaoDF versao;
-  } casos[] = {{0.0, ve200},  {1.10, ve200}, {2.99, ve200}, {3.00, ve300},
-               {3.09, ve300}, {3.10, ve310}, {4.00, ve310}};
+  } casos[] = {{0.0, TfcVersaoDF::ve200},  {1.10, TfcVersaoDF::ve200}, {2.99, TfcVersaoDF::ve200},
+               {3.00, TfcVersaoDF::ve300}, {3.09, TfcVersaoDF::ve300}, {3.10, TfcVersaoDF::ve310},
+               {4.00, TfcVersaoDF::ve310}};
   for (const Caso& c : casos) {
     bool ok = false;
     EXPECT_EQ(DblToVersaoDF(ok, c.numero), c.versao) << c.numero;
@@ -243,8 +265,8 @@ TEST(VersaoDF, ConvertsToAndFromTheLayoutNumber) {
 }
 
 TEST(ModeloDF, PrefixIsNFCeOnlyForTheConsumerInvoice) {
-  EXPECT_EQ(ModeloDFToPrefixo(moNFCe), "NFCe");
-  EXPECT_EQ(ModeloDFToPrefixo(moNFe), "NFe");
+  EXPECT_EQ(ModeloDFToPrefixo(TfcModeloDF::moNFCe), "NFCe");
+  EXPECT_EQ(ModeloDFToPrefixo(TfcModeloDF::moNFe), "NFe");
   EXPECT_EQ(ModeloDFToPrefixo(static_cast<TfcModeloDF>(7)), "NFe");
 }
 

@@ -122,7 +122,7 @@ std::string TextoAleatorio(std::mt19937& gerador, int maximo) {
   return texto;
 }
 
-TEST(TLeitorDiferencial, MesmasRespostasEmTextosAleatorios) {
+TEST(TLeitorDiferencial, GivesTheSameAnswersOnRandomTexts) {
   std::mt19937 gerador(20250312);
   std::uniform_int_distribution<std::size_t> tag(0, kTags.size() - 1);
   std::uniform_int_distribution<int> nivel(1, 4);
@@ -179,7 +179,7 @@ std::set<std::string> NomesDasTags(const std::string& texto) {
 
 // Every fixture document: each of its groups at level 1 (first three occurrences), each group
 // inside it at level 2, and every field name read from each of them and from the whole text.
-TEST(TLeitorDiferencial, MesmasRespostasNosDocumentosDeExemplo) {
+TEST(TLeitorDiferencial, GivesTheSameAnswersOnTheSampleDocuments) {
   int documentos = 0;
   for (const auto& entrada :
        std::filesystem::recursive_directory_iterator(std::filesystem::path(RUZ_FIXTURES_DIR))) {

@@ -53,7 +53,7 @@ struct CasoExtracao {
 
 class ExtracaoTest : public testing::TestWithParam<CasoExtracao> {};
 
-TEST_P(ExtracaoTest, ExtraiOGrupoEsperado) {
+TEST_P(ExtracaoTest, ExtractsTheExpectedGroup) {
   const CasoExtracao& caso = GetParam();
   TLeitor leitor = ComArquivo(caso.arquivo);
   EXPECT_EQ(leitor.rExtrai(1, caso.inicio, caso.fim, caso.item), caso.esperado);
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoExtracao{"SemFechamentoEInicioAdiante", "xx<ide><nNF>1</nNF>", "ide", "", 1, ""}),
     [](const testing::TestParamInfo<CasoExtracao>& parametro) { return parametro.param.nome; });
 
-TEST(TLeitorExtracao, NiveisBuscamNoGrupoDoNivelAcima) {
+TEST(TLeitorExtracao, EachLevelSearchesTheGroupOfTheLevelAbove) {
   TLeitor leitor = ComArquivo(
       "<emit><xNome>E</xNome><ender><xMun>A</xMun></ender></emit>"
       "<dest><ender><xMun>B</xMun></ender></dest>");
@@ -108,7 +108,7 @@ TEST(TLeitorExtracao, NiveisBuscamNoGrupoDoNivelAcima) {
   EXPECT_EQ(leitor.rCampo(tcStr, "xMun").AsString(), "B");
 }
 
-TEST(TLeitorExtracao, FalhaLimpaOGrupoMasMantemONivel) {
+TEST(TLeitorExtracao, AFailureClearsTheGroupButKeepsTheLevel) {
   TLeitor leitor = ComArquivo("<dest><ender><xMun>B</xMun></ender></dest><nNF>5</nNF>");
   ASSERT_FALSE(leitor.rExtrai(1, "dest").empty());
   leitor.Arquivo = "<outro/>";
@@ -120,7 +120,7 @@ TEST(TLeitorExtracao, FalhaLimpaOGrupoMasMantemONivel) {
   EXPECT_EQ(leitor.rExtrai(2, "ender"), "<ender><xMun>B</xMun></ender>");
 }
 
-TEST(TLeitorExtracao, NivelForaDoIntervaloFalha) {
+TEST(TLeitorExtracao, ALevelOutOfRangeFails) {
   TLeitor leitor = ComArquivo("<a>1</a>");
   for (int nivel : {-1, 0, 10}) {
     EXPECT_THROW(leitor.rExtrai(nivel, "a"), std::out_of_range) << nivel;
@@ -141,7 +141,7 @@ struct CasoCampo {
 
 class CampoTest : public testing::TestWithParam<CasoCampo> {};
 
-TEST_P(CampoTest, LeOValorEsperado) {
+TEST_P(CampoTest, ReadsTheExpectedValue) {
   const CasoCampo& caso = GetParam();
   const TLeitor leitor = ComGrupo(caso.grupo);
   EXPECT_EQ(leitor.rCampo(caso.tipo, caso.tag, caso.parada), caso.esperado);
@@ -211,7 +211,7 @@ struct CasoFalha {
 
 class CampoFalhaTest : public testing::TestWithParam<CasoFalha> {};
 
-TEST_P(CampoFalhaTest, FalhaComErroDeConversao) {
+TEST_P(CampoFalhaTest, FailsWithAConversionError) {
   const CasoFalha& caso = GetParam();
   const TLeitor leitor = ComGrupo("<c>" + caso.valor + "</c>");
   try {
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoFalha{"HexInvalido", tcStr, "&#xZZ;", "ZZ"}),
     [](const testing::TestParamInfo<CasoFalha>& parametro) { return parametro.param.nome; });
 
-TEST(TLeitorCampo, TipoForaDaEnumeracaoFalhaComAMensagem) {
+TEST(TLeitorCampo, AKindOutsideTheEnumerationFailsWithTheMessage) {
   const TLeitor leitor = ComGrupo("<vProd> 10 </vProd>");
   try {
     leitor.rCampo(static_cast<TfcTipoCampo>(14), "vProd");
@@ -247,7 +247,7 @@ TEST(TLeitorCampo, TipoForaDaEnumeracaoFalhaComAMensagem) {
   }
 }
 
-TEST(TLeitorCampo, CNPJOuCPF) {
+TEST(TLeitorCampo, GivesTheCnpjOrElseTheCpf) {
   EXPECT_EQ(ComGrupo("<CNPJ>1</CNPJ><CPF>2</CPF>").rCampoCNPJCPF(), "1");
   EXPECT_EQ(ComGrupo("<CNPJ>  </CNPJ><CPF>2</CPF>").rCampoCNPJCPF(), "2");
   EXPECT_EQ(ComGrupo("<x><CNPJ>1</CNPJ>").rCampoCNPJCPF("x"), "");
@@ -266,7 +266,7 @@ struct CasoAtributo {
 
 class AtributoTest : public testing::TestWithParam<CasoAtributo> {};
 
-TEST_P(AtributoTest, LeOValorEsperado) {
+TEST_P(AtributoTest, ReadsTheExpectedValue) {
   const CasoAtributo& caso = GetParam();
   EXPECT_EQ(ComGrupo(caso.grupo).rAtributo(caso.atributo, caso.tag), TValorCampo(caso.esperado));
 }
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Entity reversal and numeric text ----
 
-TEST(ReverterFiltroTextoXML, Casos) {
+TEST(ReverterFiltroTextoXML, RevertsNamedReferencesThenHexOnesAndTrims) {
   const std::vector<std::pair<std::string, std::string>> casos = {
       {"a &amp; b", "a & b"},
       {"&amp;amp;", "&amp;"},
@@ -309,7 +309,7 @@ TEST(ReverterFiltroTextoXML, Casos) {
   EXPECT_THROW(ReverterFiltroTextoXML("&#x4G;"), ConversionError);
 }
 
-TEST(HexToAscii, ParesETrailing) {
+TEST(HexToAscii, ReadsPairsAndALastSingleDigit) {
   EXPECT_EQ(HexToAscii("4142"), "AB");
   EXPECT_EQ(HexToAscii("414"), std::string("A\x04"));
   EXPECT_EQ(HexToAscii("ff"), "\xFF");
@@ -319,7 +319,7 @@ TEST(HexToAscii, ParesETrailing) {
   }
 }
 
-TEST(StringToFloat, FormasAceitasERecusadas) {
+TEST(StringToFloat, AcceptsDecimalFormsAndRefusesTheRest) {
   const std::vector<std::pair<std::string, double>> aceitas = {
       {"10.5", 10.5}, {"10,5", 10.5}, {" 7 ", 7},  {"-0,25", -0.25},
       {"+2", 2},      {"1e3", 1000},  {",5", 0.5}, {"5.", 5},
@@ -332,7 +332,7 @@ TEST(StringToFloat, FormasAceitasERecusadas) {
   }
 }
 
-TEST(SomenteNumerosEPosLast, Casos) {
+TEST(SomenteNumerosEPosLast, KeepTheDigitsAndFindTheLastOccurrence) {
   EXPECT_EQ(SomenteNumeros("-1.234,5a"), "12345");
   EXPECT_EQ(SomenteNumeros("abc"), "");
   EXPECT_EQ(PosLast("bc", "abcabc"), 5u);
@@ -343,7 +343,7 @@ TEST(SomenteNumerosEPosLast, Casos) {
 
 // ---- Field values ----
 
-TEST(TValorCampo, ZeroServeATodosOsTipos) {
+TEST(TValorCampo, ZeroServesEveryKind) {
   const TValorCampo zero(0);
   EXPECT_EQ(zero.AsString(), "0");
   EXPECT_EQ(zero.AsInteger(), 0);
@@ -352,7 +352,7 @@ TEST(TValorCampo, ZeroServeATodosOsTipos) {
   EXPECT_EQ(zero.AsDateTime(), DateTime());
 }
 
-TEST(TValorCampo, Conversoes) {
+TEST(TValorCampo, ConvertsBetweenKinds) {
   EXPECT_EQ(TValorCampo(1.0).AsString(), "1");
   EXPECT_EQ(TValorCampo(10.5).AsString(), "10,5");
   EXPECT_EQ(TValorCampo(2.5).AsInteger(), 2);
@@ -392,7 +392,7 @@ class CarregarArquivoTest : public testing::Test {
   std::filesystem::path pasta_;
 };
 
-TEST_F(CarregarArquivoTest, DecodificaELinhasTerminamEmCRLF) {
+TEST_F(CarregarArquivoTest, DecodesAndEndsEveryLineWithCrLf) {
   const std::vector<std::pair<std::string, std::string>> casos = {
       {"", ""},
       {"a\xE9\nb", "a\xE9\r\nb\r\n"},
@@ -410,7 +410,7 @@ TEST_F(CarregarArquivoTest, DecodificaELinhasTerminamEmCRLF) {
   for (const auto& [bytes, texto] : casos) EXPECT_EQ(Carrega(bytes), texto) << bytes;
 }
 
-TEST_F(CarregarArquivoTest, ArquivoInexistenteFalhaComOCaminho) {
+TEST_F(CarregarArquivoTest, AMissingFileFailsNamingItsPath) {
   TLeitor leitor;
   leitor.Arquivo = "antigo";
   const std::filesystem::path caminho = pasta_ / "falta.xml";
@@ -425,7 +425,7 @@ TEST_F(CarregarArquivoTest, ArquivoInexistenteFalhaComOCaminho) {
   EXPECT_EQ(leitor.Arquivo, "antigo");
 }
 
-TEST(CarregarArquivoStream, GuardaOTextoComoEsta) {
+TEST(CarregarArquivoStream, KeepsTheTextAsItIs) {
   std::istringstream fluxo(std::string("a\nb\r\0c", 6));
   TLeitor leitor;
   EXPECT_TRUE(leitor.CarregarArquivo(fluxo));

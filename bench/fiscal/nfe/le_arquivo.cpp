@@ -40,7 +40,8 @@ void Resumir(nfe::TFiscalNFe& fiscal, const std::string& caminho) {
       std::cout << "  " << det.Prod.nItem << "|" << det.Prod.cProd << "|" << det.Prod.xProd << "|"
                 << det.Prod.CFOP << "|" << det.Prod.vProd.ToString() << "|"
                 << det.Prod.vDesc.ToString() << "|" << det.Prod.qCom.ToString() << "|"
-                << det.Imposto.ICMS.CST << "|" << det.Imposto.ICMS.CSOSN << "|"
+                << static_cast<int>(det.Imposto.ICMS.CST) << "|"
+                << static_cast<int>(det.Imposto.ICMS.CSOSN) << "|"
                 << det.Imposto.PIS.vPIS.ToString() << "|" << det.infAdProd << "\n";
     }
   }

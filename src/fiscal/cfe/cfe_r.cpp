@@ -1,19 +1,18 @@
 #include "fiscal/cfe/cfe_r.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/decimal_integer.h"
 #include "base/errors.h"
 #include "fiscal/arquivo_texto.h"
+#include "fiscal/campos.h"
 
 namespace ruz::fiscal::cfe {
 namespace {
-
-using Kind = TfcTipoCampo;
 
 constexpr std::string_view kInicioItem = "<det nItem=";
 
@@ -31,22 +30,11 @@ std::string_view Copy(std::string_view s, std::int64_t start, std::int64_t count
   return s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
 
-// A decimal integer with an optional sign, leading blanks allowed, that fits 32 bits.
+// A decimal integer with an optional sign that fits 32 bits, after any leading spaces (other
+// blanks are not skipped).
 std::optional<int> TextoParaInteiro(std::string_view texto) {
   while (!texto.empty() && texto.front() == ' ') texto.remove_prefix(1);
-  const bool negativo = !texto.empty() && texto.front() == '-';
-  if (!texto.empty() && (texto.front() == '-' || texto.front() == '+')) texto.remove_prefix(1);
-  if (texto.empty()) return std::nullopt;
-  constexpr std::int64_t kLimite = std::int64_t{std::numeric_limits<int>::max()} + 1;
-  std::int64_t valor = 0;
-  for (char c : texto) {
-    if (c < '0' || c > '9') return std::nullopt;
-    valor = valor * 10 + (c - '0');
-    if (valor > kLimite) return std::nullopt;
-  }
-  if (negativo) valor = -valor;
-  if (valor >= kLimite) return std::nullopt;
-  return static_cast<int>(valor);
+  return base::ParseDecimalInteger(texto);
 }
 
 // The scanner's 8-bit text as model text.
@@ -54,38 +42,7 @@ std::string Utf8(std::string_view win1252) {
   return Win1252ParaUtf8(win1252);
 }
 
-std::string LerTexto(const TLeitor& leitor, std::string_view tag) {
-  return Utf8(leitor.rCampo(Kind::tcStr, tag).AsString());
-}
-
-std::string LerTextoComoEscrito(const TLeitor& leitor, std::string_view tag) {
-  return Utf8(leitor.rCampo(Kind::tcEsp, tag).AsString());
-}
-
-int LerInteiro(const TLeitor& leitor, std::string_view tag) {
-  return leitor.rCampo(Kind::tcInt, tag).AsInteger();
-}
-
-// The decimal of the field, rounded to four places.
-Currency LerValor(const TLeitor& leitor, std::string_view tag, Kind tipo = Kind::tcDe2) {
-  return leitor.rCampo(tipo, tag).AsCurrency();
-}
-
-// A coded field read as text and converted with its code table; an unmatched text gives the
-// table's first value, which is what the document model keeps.
-template <typename Conversao>
-auto LerCodigo(const TLeitor& leitor, std::string_view tag, Conversao conversao) {
-  bool ok = false;
-  return conversao(ok, leitor.rCampo(Kind::tcStr, tag).AsString());
-}
-
-// A coded field read as an integer and converted through its decimal text.
-template <typename Conversao>
-auto LerCodigoNumerico(const TLeitor& leitor, std::string_view tag, Conversao conversao) {
-  bool ok = false;
-  return conversao(ok, std::to_string(LerInteiro(leitor, tag)));
-}
-
+// The attribute's text as the document holds it, in its 8-bit code page.
 std::string LerAtributo(const TLeitor& leitor, std::string_view atributo) {
   return leitor.rAtributo(atributo).AsString();
 }
@@ -152,59 +109,63 @@ void TCFeR::LerInfCFe() {
 
 void TCFeR::LerIde() {
   if (Leitor.rExtrai(1, "ide").empty()) return;
+  const TCampos c(Leitor);
   Tide& ide = CFe.ide;
-  ide.cUF = LerInteiro(Leitor, "cUF");
-  ide.cNF = LerInteiro(Leitor, "cNF");
-  ide.modelo = LerInteiro(Leitor, "mod");
-  ide.nserieSAT = LerInteiro(Leitor, "nserieSAT");
-  ide.nCFe = LerInteiro(Leitor, "nCFe");
-  ide.SetdEmi(Leitor.rCampo(Kind::tcDatCFe, "dEmi").AsDateTime());
-  ide.SethEmi(Leitor.rCampo(Kind::tcHorCFe, "hEmi").AsDateTime());
-  ide.cDV = LerInteiro(Leitor, "cDV");
-  ide.tpAmb = LerCodigo(Leitor, "tpAmb", StrToTpAmb);
-  ide.CNPJ = LerTextoComoEscrito(Leitor, "CNPJ");
-  ide.signAC = LerTexto(Leitor, "signAC");
-  ide.assinaturaQRCODE = LerTexto(Leitor, "assinaturaQRCODE");
-  ide.numeroCaixa = LerInteiro(Leitor, "numeroCaixa");
+  ide.cUF = c.Int("cUF");
+  ide.cNF = c.Int("cNF");
+  ide.modelo = c.Int("mod");
+  ide.nserieSAT = c.Int("nserieSAT");
+  ide.nCFe = c.Int("nCFe");
+  ide.SetdEmi(c.DatCFe("dEmi"));
+  ide.SethEmi(c.HorCFe("hEmi"));
+  ide.cDV = c.Int("cDV");
+  ide.tpAmb = c.Cod<TfcTipoAmbiente>("tpAmb");
+  ide.CNPJ = c.Esp("CNPJ");
+  ide.signAC = c.Str("signAC");
+  ide.assinaturaQRCODE = c.Str("assinaturaQRCODE");
+  ide.numeroCaixa = c.Int("numeroCaixa");
 }
 
 void TCFeR::LerEmit() {
+  const TCampos c(Leitor);
   TEmit& emit = CFe.Emit;
   if (!Leitor.rExtrai(1, "emit").empty()) {
-    emit.CNPJ = Utf8(Leitor.rCampoCNPJCPF());
-    emit.xNome = LerTexto(Leitor, "xNome");
-    emit.xFant = LerTexto(Leitor, "xFant");
-    emit.IE = LerTexto(Leitor, "IE");
-    emit.IM = LerTexto(Leitor, "IM");
-    emit.cRegTrib = LerCodigo(Leitor, "cRegTrib", StrToRegTrib);
-    emit.cRegTribISSQN = LerCodigo(Leitor, "cRegTribISSQN", StrToRegTribISSQN);
-    emit.indRatISSQN = LerCodigo(Leitor, "indRatISSQN", StrToindRatISSQN);
+    emit.CNPJ = c.CNPJCPF();
+    emit.xNome = c.Str("xNome");
+    emit.xFant = c.Str("xFant");
+    emit.IE = c.Str("IE");
+    emit.IM = c.Str("IM");
+    emit.cRegTrib = c.Cod<TfcRegTrib>("cRegTrib");
+    emit.cRegTribISSQN = c.Cod<TfcRegTribISSQN>("cRegTribISSQN");
+    emit.indRatISSQN = c.Cod<TfcindRatISSQN>("indRatISSQN");
   }
   if (Leitor.rExtrai(1, "emit").empty() || Leitor.rExtrai(2, "enderEmit").empty()) return;
   TenderEmit& ender = emit.EnderEmit;
-  ender.xLgr = LerTexto(Leitor, "xLgr");
-  ender.nro = LerTexto(Leitor, "nro");
-  ender.xCpl = LerTexto(Leitor, "xCpl");
-  ender.xBairro = LerTexto(Leitor, "xBairro");
-  ender.xMun = LerTexto(Leitor, "xMun");
-  ender.CEP = LerInteiro(Leitor, "CEP");
+  ender.xLgr = c.Str("xLgr");
+  ender.nro = c.Str("nro");
+  ender.xCpl = c.Str("xCpl");
+  ender.xBairro = c.Str("xBairro");
+  ender.xMun = c.Str("xMun");
+  ender.CEP = c.Int("CEP");
 }
 
 void TCFeR::LerDest() {
   if (Leitor.rExtrai(1, "dest").empty()) return;
-  CFe.Dest.CNPJCPF = Utf8(Leitor.rCampoCNPJCPF());
-  CFe.Dest.xNome = LerTexto(Leitor, "xNome");
+  const TCampos c(Leitor);
+  CFe.Dest.CNPJCPF = c.CNPJCPF();
+  CFe.Dest.xNome = c.Str("xNome");
 }
 
 void TCFeR::LerEntrega() {
   if (Leitor.rExtrai(1, "entrega").empty()) return;
+  const TCampos c(Leitor);
   TEntrega& entrega = CFe.Entrega;
-  entrega.xLgr = LerTexto(Leitor, "xLgr");
-  entrega.nro = LerTexto(Leitor, "nro");
-  entrega.xCpl = LerTexto(Leitor, "xCpl");
-  entrega.xBairro = LerTexto(Leitor, "xBairro");
-  entrega.xMun = LerTexto(Leitor, "xMun");
-  entrega.UF = LerTexto(Leitor, "UF");
+  entrega.xLgr = c.Str("xLgr");
+  entrega.nro = c.Str("nro");
+  entrega.xCpl = c.Str("xCpl");
+  entrega.xBairro = c.Str("xBairro");
+  entrega.xMun = c.Str("xMun");
+  entrega.UF = c.Str("UF");
 }
 
 // The items are taken one element at a time out of the region between the first item start
@@ -238,160 +199,167 @@ void TCFeR::LerItens(char aspas) {
 }
 
 void TCFeR::LerItem(TDetCollectionItem& item) {
-  item.infAdProd = LerTexto(Leitor, "infAdProd");
+  const TCampos c(Leitor);
+  item.infAdProd = c.Str("infAdProd");
   LerProd(item.Prod);
   LerImposto(item.Imposto);
 }
 
 void TCFeR::LerProd(TProd& prod) {
+  const TCampos c(Leitor);
   // The fields are read even when the group is absent; they then read empty.
   Leitor.rExtrai(2, "prod");
-  prod.cProd = LerTexto(Leitor, "cProd");
-  prod.cEAN = LerTexto(Leitor, "cEAN");
-  prod.xProd = LerTexto(Leitor, "xProd");
-  prod.NCM = LerTexto(Leitor, "NCM");
+  prod.cProd = c.Str("cProd");
+  prod.cEAN = c.Str("cEAN");
+  prod.xProd = c.Str("xProd");
+  prod.NCM = c.Str("NCM");
   // CEST became part of the receipt on 2017-01-01; earlier receipts keep it empty.
-  if (CFe.ide.dEmi() >= DateTime::FromDate(2017, 1, 1)) prod.CEST = LerTexto(Leitor, "CEST");
-  prod.CFOP = LerTextoComoEscrito(Leitor, "CFOP");
-  prod.uCom = LerTexto(Leitor, "uCom");
-  prod.qCom = LerValor(Leitor, "qCom", Kind::tcDe4);
-  prod.vUnCom = Leitor.rCampo(Kind::tcDe10, "vUnCom").AsDouble();
-  prod.vProd = LerValor(Leitor, "vProd");
-  prod.indRegra = LerCodigo(Leitor, "indRegra", StrToindRegra);
-  prod.vDesc = LerValor(Leitor, "vDesc");
-  prod.vOutro = LerValor(Leitor, "vOutro");
-  prod.vItem = LerValor(Leitor, "vItem");
-  prod.vRatDesc = LerValor(Leitor, "vRatDesc");
-  prod.vRatAcr = LerValor(Leitor, "vRatAcr");
+  if (CFe.ide.dEmi() >= DateTime::FromDate(2017, 1, 1)) prod.CEST = c.Str("CEST");
+  prod.CFOP = c.Esp("CFOP");
+  prod.uCom = c.Str("uCom");
+  prod.qCom = c.De4("qCom");
+  prod.vUnCom = c.De10("vUnCom");
+  prod.vProd = c.De2("vProd");
+  prod.indRegra = c.Cod<TfcindRegra>("indRegra");
+  prod.vDesc = c.De2("vDesc");
+  prod.vOutro = c.De2("vOutro");
+  prod.vItem = c.De2("vItem");
+  prod.vRatDesc = c.De2("vRatDesc");
+  prod.vRatAcr = c.De2("vRatAcr");
   prod.EhCombustivel = prod.indRegra == TfcindRegra::irTruncamento;
 
   for (int j = 1; !Leitor.rExtrai(3, "obsFiscoDet", "", j).empty(); ++j) {
     TobsFiscoDetCollectionItem& obs = prod.obsFiscoDet.Add();
-    obs.xCampoDet = Utf8(LerAtributo(Leitor, "xCampoDet"));
-    obs.xTextoDet = LerTexto(Leitor, "xTextoDet");
+    obs.xCampoDet = c.Atributo("xCampoDet");
+    obs.xTextoDet = c.Str("xTextoDet");
   }
 }
 
 void TCFeR::LerImposto(TImposto& imposto) {
+  const TCampos c(Leitor);
   Leitor.rExtrai(2, "imposto");
-  imposto.vItem12741 = LerValor(Leitor, "vItem12741");
+  imposto.vItem12741 = c.De2("vItem12741");
 
   if (!Leitor.rExtrai(3, "ICMS").empty()) {
     TICMS& icms = imposto.ICMS;
-    icms.orig = LerCodigo(Leitor, "Orig", StrToOrig);
-    icms.CST = LerCodigo(Leitor, "CST", StrToCSTICMS);
-    icms.CSOSN = LerCodigoNumerico(Leitor, "CSOSN", StrToCSOSNIcms);
-    icms.pICMS = LerValor(Leitor, "pICMS");
-    icms.vICMS = LerValor(Leitor, "vICMS");
+    icms.orig = c.Cod<TfcOrigemMercadoria>("Orig");
+    icms.CST = c.Cod<TfcCSTIcms>("CST");
+    icms.CSOSN = c.CodNum<TfcCSOSNIcms>(TfcTipoCampo::tcInt, "CSOSN");
+    icms.pICMS = c.De2("pICMS");
+    icms.vICMS = c.De2("vICMS");
   }
   if (!Leitor.rExtrai(3, "PIS").empty()) {
     TPIS& pis = imposto.PIS;
-    pis.CST = LerCodigo(Leitor, "CST", StrToCSTPIS);
-    pis.vBC = LerValor(Leitor, "vBC");
-    pis.pPIS = LerValor(Leitor, "pPIS", Kind::tcDe4);
-    pis.vPIS = LerValor(Leitor, "vPIS");
-    pis.qBCProd = LerValor(Leitor, "qBCProd", Kind::tcDe4);
-    pis.vAliqProd = LerValor(Leitor, "vAliqProd", Kind::tcDe4);
+    pis.CST = c.Cod<TfcCstPis>("CST");
+    pis.vBC = c.De2("vBC");
+    pis.pPIS = c.De4("pPIS");
+    pis.vPIS = c.De2("vPIS");
+    pis.qBCProd = c.De4("qBCProd");
+    pis.vAliqProd = c.De4("vAliqProd");
   }
   if (!Leitor.rExtrai(3, "PISST").empty()) {
     TPISST& pisst = imposto.PISST;
-    pisst.vBc = LerValor(Leitor, "vBC");
-    pisst.pPis = LerValor(Leitor, "pPIS", Kind::tcDe4);
-    pisst.qBCProd = LerValor(Leitor, "qBCProd", Kind::tcDe4);
-    pisst.vAliqProd = LerValor(Leitor, "vAliqProd", Kind::tcDe4);
-    pisst.vPIS = LerValor(Leitor, "vPIS");
+    pisst.vBc = c.De2("vBC");
+    pisst.pPis = c.De4("pPIS");
+    pisst.qBCProd = c.De4("qBCProd");
+    pisst.vAliqProd = c.De4("vAliqProd");
+    pisst.vPIS = c.De2("vPIS");
   }
   if (!Leitor.rExtrai(3, "COFINS").empty()) {
     TCOFINS& cofins = imposto.COFINS;
-    cofins.CST = LerCodigo(Leitor, "CST", StrToCSTCOFINS);
-    cofins.vBC = LerValor(Leitor, "vBC");
-    cofins.pCOFINS = LerValor(Leitor, "pCOFINS", Kind::tcDe4);
-    cofins.qBCProd = LerValor(Leitor, "qBCProd", Kind::tcDe4);
-    cofins.vAliqProd = LerValor(Leitor, "vAliqProd", Kind::tcDe4);
-    cofins.vCOFINS = LerValor(Leitor, "vCOFINS");
+    cofins.CST = c.Cod<TfcCstCofins>("CST");
+    cofins.vBC = c.De2("vBC");
+    cofins.pCOFINS = c.De4("pCOFINS");
+    cofins.qBCProd = c.De4("qBCProd");
+    cofins.vAliqProd = c.De4("vAliqProd");
+    cofins.vCOFINS = c.De2("vCOFINS");
   }
   if (!Leitor.rExtrai(3, "COFINSST").empty()) {
     TCOFINSST& cofinsst = imposto.COFINSST;
-    cofinsst.vBC = LerValor(Leitor, "vBC");
-    cofinsst.pCOFINS = LerValor(Leitor, "pCOFINS", Kind::tcDe4);
-    cofinsst.qBCProd = LerValor(Leitor, "qBCProd", Kind::tcDe4);
-    cofinsst.vAliqProd = LerValor(Leitor, "vAliqProd", Kind::tcDe4);
-    cofinsst.vCOFINS = LerValor(Leitor, "vCOFINS");
+    cofinsst.vBC = c.De2("vBC");
+    cofinsst.pCOFINS = c.De4("pCOFINS");
+    cofinsst.qBCProd = c.De4("qBCProd");
+    cofinsst.vAliqProd = c.De4("vAliqProd");
+    cofinsst.vCOFINS = c.De2("vCOFINS");
   }
   if (!Leitor.rExtrai(3, "ISSQN").empty()) {
     TISSQN& issqn = imposto.ISSQN;
-    issqn.vDeducISSQN = LerValor(Leitor, "vDeducISSQN");
-    issqn.vBC = LerValor(Leitor, "vBC");
-    issqn.vAliq = LerValor(Leitor, "vAliq");
-    issqn.vISSQN = LerValor(Leitor, "vISSQN");
-    issqn.cMunFG = LerInteiro(Leitor, "cMunFG");
-    issqn.cListServ = LerInteiro(Leitor, "cListServ");
-    issqn.cServTribMun = LerTexto(Leitor, "cServTribMun");
-    issqn.cNatOp = LerInteiro(Leitor, "cNatOp");
-    issqn.indIncFisc = LerCodigoNumerico(Leitor, "indIncFisc", StrToindIncentivo);
+    issqn.vDeducISSQN = c.De2("vDeducISSQN");
+    issqn.vBC = c.De2("vBC");
+    issqn.vAliq = c.De2("vAliq");
+    issqn.vISSQN = c.De2("vISSQN");
+    issqn.cMunFG = c.Int("cMunFG");
+    issqn.cListServ = c.Int("cListServ");
+    issqn.cServTribMun = c.Str("cServTribMun");
+    issqn.cNatOp = c.Int("cNatOp");
+    issqn.indIncFisc = c.CodNum<TfcindIncentivo>(TfcTipoCampo::tcInt, "indIncFisc");
   }
 }
 
 void TCFeR::LerTotal() {
   if (Leitor.rExtrai(1, "total").empty()) return;
+  const TCampos c(Leitor);
   TTotal& total = CFe.Total;
-  total.vCFe = LerValor(Leitor, "vCFe");
-  total.vCFeLei12741 = LerValor(Leitor, "vCFeLei12741");
+  total.vCFe = c.De2("vCFe");
+  total.vCFeLei12741 = c.De2("vCFeLei12741");
   if (!Leitor.rExtrai(2, "ICMSTot").empty()) {
     TICMSTot& icms = total.ICMSTot;
-    icms.vICMS = LerValor(Leitor, "vICMS");
-    icms.vProd = LerValor(Leitor, "vProd");
-    icms.vDesc = LerValor(Leitor, "vDesc");
-    icms.vPIS = LerValor(Leitor, "vPIS");
-    icms.vCOFINS = LerValor(Leitor, "vCOFINS");
-    icms.vPISST = LerValor(Leitor, "vPISST");
-    icms.vCOFINSST = LerValor(Leitor, "vCOFINSST");
-    icms.vOutro = LerValor(Leitor, "vOutro");
+    icms.vICMS = c.De2("vICMS");
+    icms.vProd = c.De2("vProd");
+    icms.vDesc = c.De2("vDesc");
+    icms.vPIS = c.De2("vPIS");
+    icms.vCOFINS = c.De2("vCOFINS");
+    icms.vPISST = c.De2("vPISST");
+    icms.vCOFINSST = c.De2("vCOFINSST");
+    icms.vOutro = c.De2("vOutro");
   }
   if (!Leitor.rExtrai(2, "ISSQNtot").empty()) {
     TISSQNtot& issqn = total.ISSQNtot;
-    issqn.vBC = LerValor(Leitor, "vBC");
-    issqn.vISS = LerValor(Leitor, "vISS");
-    issqn.vPIS = LerValor(Leitor, "vPIS");
-    issqn.vCOFINS = LerValor(Leitor, "vCOFINS");
-    issqn.vPISST = LerValor(Leitor, "vPISST");
-    issqn.vCOFINSST = LerValor(Leitor, "vCOFINSST");
+    issqn.vBC = c.De2("vBC");
+    issqn.vISS = c.De2("vISS");
+    issqn.vPIS = c.De2("vPIS");
+    issqn.vCOFINS = c.De2("vCOFINS");
+    issqn.vPISST = c.De2("vPISST");
+    issqn.vCOFINSST = c.De2("vCOFINSST");
   }
   if (!Leitor.rExtrai(2, "DescAcrEntr").empty()) {
-    total.DescAcrEntr.vDescSubtot = LerValor(Leitor, "vDescSubtot");
-    total.DescAcrEntr.vAcresSubtot = LerValor(Leitor, "vAcresSubtot");
+    total.DescAcrEntr.vDescSubtot = c.De2("vDescSubtot");
+    total.DescAcrEntr.vAcresSubtot = c.De2("vAcresSubtot");
   }
 }
 
 void TCFeR::LerPagto() {
   if (Leitor.rExtrai(1, "pgto").empty()) return;
-  CFe.Pagto.vTroco = LerValor(Leitor, "vTroco");
+  const TCampos c(Leitor);
+  CFe.Pagto.vTroco = c.De2("vTroco");
   // The payments are looked for in the whole document, not only inside "pgto".
   for (int j = 1; !Leitor.rExtrai(1, "MP", "", j).empty(); ++j) {
     TMPCollectionItem& mp = CFe.Pagto.Add();
-    mp.cMP = LerCodigo(Leitor, "cMP", StrToCodigoMP);
-    mp.vMP = LerValor(Leitor, "vMP");
-    mp.cAdmC = LerInteiro(Leitor, "cAdmC");
+    mp.cMP = c.Cod<TfcCodigoMP>("cMP");
+    mp.vMP = c.De2("vMP");
+    mp.cAdmC = c.Int("cAdmC");
   }
 }
 
 void TCFeR::LerInfAdic() {
   if (Leitor.rExtrai(1, "infAdic").empty()) return;
-  CFe.InfAdic.infCpl = LerTexto(Leitor, "infCpl");
+  const TCampos c(Leitor);
+  CFe.InfAdic.infCpl = c.Str("infCpl");
   for (int j = 1; !Leitor.rExtrai(2, "obsFisco", "", j).empty(); ++j) {
     TobsFiscoCollectionItem& obs = CFe.InfAdic.obsFisco.Add();
-    obs.xCampo = Utf8(LerAtributo(Leitor, "xCampo"));
-    obs.xTexto = LerTexto(Leitor, "xTexto");
+    obs.xCampo = c.Atributo("xCampo");
+    obs.xTexto = c.Str("xTexto");
   }
 }
 
 void TCFeR::LerSignature() {
+  const TCampos c(Leitor);
   Leitor.Grupo = Leitor.Arquivo;
   TSignature& signature = CFe.signature;
-  signature.URI = Utf8(LerAtributo(Leitor, "Reference URI="));
-  signature.DigestValue = LerTexto(Leitor, "DigestValue");
-  signature.SignatureValue = LerTexto(Leitor, "SignatureValue");
-  signature.X509Certificate = LerTexto(Leitor, "X509Certificate");
+  signature.URI = c.Atributo("Reference URI=");
+  signature.DigestValue = c.Str("DigestValue");
+  signature.SignatureValue = c.Str("SignatureValue");
+  signature.X509Certificate = c.Str("X509Certificate");
 }
 
 }  // namespace ruz::fiscal::cfe

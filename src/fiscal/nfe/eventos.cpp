@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "fiscal/campos.h"
 #include "fiscal/leitor.h"
-#include "fiscal/nfe/campos.h"
 #include "fiscal/nfe/ocorrencias.h"
 
 namespace ruz::fiscal::nfe {
@@ -44,7 +44,7 @@ std::vector<EventoNFe> LerEventosNFe(const std::string& texto) {
     pedido.chNFe = c.Str("chNFe");
     pedido.tpEvento = c.Int("tpEvento");
     pedido.chNFeRef = c.Str("chNFeRef");
-    pedido.tpAmb = c.Cod(StrToTpAmb, "tpAmb");
+    pedido.tpAmb = c.Cod<TfcTipoAmbiente>("tpAmb");
     pedidos.push_back(std::move(pedido));
   }
 
@@ -56,7 +56,7 @@ std::vector<EventoNFe> LerEventosNFe(const std::string& texto) {
     EventoNFe evento;
     evento.chNFe = c.Str("chNFe");
     evento.tpEvento = c.Int("tpEvento");
-    evento.tpAmb = c.Cod(StrToTpAmb, "tpAmb");
+    evento.tpAmb = c.Cod<TfcTipoAmbiente>("tpAmb");
     evento.temRetorno = true;
     evento.cStat = c.Int("cStat");
     evento.xMotivo = c.Str("xMotivo");
@@ -84,7 +84,7 @@ CancelamentoNFe LerCancelamentoNFe(const std::string& texto) {
                      "infCanc");
   const TCampos c = grupo.Campos();
   cancelamento.chNFe = c.Str("chNFe");
-  cancelamento.tpAmb = c.Cod(StrToTpAmb, "tpAmb");
+  cancelamento.tpAmb = c.Cod<TfcTipoAmbiente>("tpAmb");
   if (cancelamento.temRetorno) {
     cancelamento.cStat = c.Int("cStat");
     cancelamento.xMotivo = c.Str("xMotivo");

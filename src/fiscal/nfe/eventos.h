@@ -18,7 +18,7 @@ struct EventoNFe {
   std::string chNFe;  // the document the event is about
   int tpEvento = 0;
   std::string chNFeRef;  // a cancellation by substitution: the substitute document's key
-  TfcTipoAmbiente tpAmb = taProducao;
+  TfcTipoAmbiente tpAmb = TfcTipoAmbiente::taProducao;
   bool temRetorno = false;  // the authority's return is in the file
   int cStat = 0;            // the return's status
   std::string xMotivo;
@@ -38,7 +38,7 @@ std::vector<EventoNFe> LerEventosNFe(const std::string& texto);
 
 struct CancelamentoNFe {
   std::string chNFe;
-  TfcTipoAmbiente tpAmb = taProducao;
+  TfcTipoAmbiente tpAmb = TfcTipoAmbiente::taProducao;
   bool temRetorno = false;
   int cStat = 0;
   std::string xMotivo;

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "fiscal/arquivo_texto.h"
-#include "fiscal/nfe/campos.h"
+#include "fiscal/campos.h"
 
 namespace ruz::fiscal::nfe {
 
@@ -15,7 +15,7 @@ bool TRetInutNFe::LerXml() {
       return false;
     }
     versao = c.Atributo("versao=");
-    tpAmb = c.Cod(StrToTpAmb, "tpAmb");
+    tpAmb = c.Cod<TfcTipoAmbiente>("tpAmb");
     verAplic = c.Str("verAplic");
     cStat = c.Int("cStat");
     xMotivo = c.Str("xMotivo");

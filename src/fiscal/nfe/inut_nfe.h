@@ -25,7 +25,7 @@ class TRetInutNFe {
   std::string versao;
   // The request's Id as written ("ID" followed by 41 digits in a conforming file).
   std::string Id;
-  TfcTipoAmbiente tpAmb = taProducao;
+  TfcTipoAmbiente tpAmb = TfcTipoAmbiente::taProducao;
   std::string verAplic;
   TLeitor Leitor;
   int cStat{};
@@ -61,7 +61,7 @@ class TinutNFe {
 
   const std::string& ID() const { return FIDInutilizacao; }
 
-  TfcTipoAmbiente tpAmb = taProducao;
+  TfcTipoAmbiente tpAmb = TfcTipoAmbiente::taProducao;
   int cUF{};
   int ano{};
   std::string CNPJ;

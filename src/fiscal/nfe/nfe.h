@@ -131,7 +131,7 @@ struct TEmit {
   std::string IEST;
   std::string IM;
   std::string CNAE;
-  TfcCRT CRT = crtRegimeNormal;
+  TfcCRT CRT = TfcCRT::crtRegimeNormal;
 };
 
 struct TAvulsa {
@@ -352,9 +352,9 @@ struct TProd {
 // "ICMSSN102", ...) are merged into it. CST holds the normal-regime code and CSOSN the
 // simplified-regime one; the issuer's CRT decides which applies.
 struct TICMS {
-  TfcOrigemMercadoria orig = oeNacional;
-  TfcCSTIcms CST = cst00;
-  TfcCSOSNIcms CSOSN = csosnVazio;
+  TfcOrigemMercadoria orig = TfcOrigemMercadoria::oeNacional;
+  TfcCSTIcms CST = TfcCSTIcms::cst00;
+  TfcCSOSNIcms CSOSN = TfcCSOSNIcms::csosnVazio;
   TfcDeterminacaoBaseIcms modBC{};
   Currency pRedBC;
   Currency vBC;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "fiscal/campos.h"
 #include "fiscal/conversao.h"
-#include "fiscal/nfe/campos.h"
 #include "fiscal/nfe/ocorrencias.h"
 #include "fiscal/nfe/recorte_itens.h"
 
@@ -135,7 +135,7 @@ void TNFeR::LerIde() {
   // The key is composed with the code 0 when the document gives none.
   if (ide.cNF == 0) ide.cNF = -2;
   ide.natOp = c.Str("natOp");
-  ide.indPag = c.Cod(StrToIndpag, "indPag");
+  ide.indPag = c.Cod<TfcIndicadorPagamento>("indPag");
   ide.modelo = c.Int("mod");
   ide.serie = c.Int("serie");
   ide.nNF = c.Int("nNF");
@@ -147,19 +147,19 @@ void TNFeR::LerIde() {
     ide.dSaiEnt = c.Dat("dSaiEnt");
     ide.hSaiEnt = c.Hor("hSaiEnt");
   }
-  ide.tpNF = c.Cod(StrToTpNF, "tpNF");
-  if (Versao3()) ide.idDest = c.Cod(StrToDestinoOperacao, "idDest");
+  ide.tpNF = c.Cod<TfcTipoNFe>("tpNF");
+  if (Versao3()) ide.idDest = c.Cod<TfcDestinoOperacao>("idDest");
   ide.cMunFG = c.Int("cMunFG");
-  ide.tpImp = c.Cod(StrToTpImp, "tpImp");
-  ide.tpEmis = c.Cod(StrToTpEmis, "tpEmis");
+  ide.tpImp = c.Cod<TfcTipoImpressao>("tpImp");
+  ide.tpEmis = c.Cod<TfcTipoEmissao>("tpEmis");
   ide.cDV = c.Int("cDV");
-  ide.tpAmb = c.Cod(StrToTpAmb, "tpAmb");
-  ide.finNFe = c.Cod(StrToFinNFe, "finNFe");
+  ide.tpAmb = c.Cod<TfcTipoAmbiente>("tpAmb");
+  ide.finNFe = c.Cod<TfcFinalidadeNFe>("finNFe");
   if (Versao3()) {
-    ide.indFinal = c.Cod(StrToConsumidorFinal, "indFinal");
-    ide.indPres = c.Cod(StrToPresencaComprador, "indPres");
+    ide.indFinal = c.Cod<TfcConsumidorFinal>("indFinal");
+    ide.indPres = c.Cod<TfcPresencaComprador>("indPres");
   }
-  ide.procEmi = c.Cod(StrToprocEmi, "procEmi");
+  ide.procEmi = c.Cod<TfcProcessoEmissao>("procEmi");
   ide.verProc = c.Str("verProc");
   ide.dhCont = c.DatHor("dhCont");
   ide.xJust = c.Str("xJust");
@@ -191,7 +191,7 @@ void TNFeR::LerNFref() {
       ref.RefNFP.nNF = c.Int("nNF");
     }
     ref.refCTe = c.Esp("refCTe");
-    ref.RefECF.modelo = c.Cod(StrToECFModRef, "mod");
+    ref.RefECF.modelo = c.Cod<TfcECFModRef>("mod");
     ref.RefECF.nECF = c.Str("nECF");
     ref.RefECF.nCOO = c.Str("nCOO");
   });
@@ -208,7 +208,7 @@ void TNFeR::LerEmit() {
     emit.IEST = c.Str("IEST");
     emit.IM = c.Str("IM");
     emit.CNAE = c.Str("CNAE");
-    emit.CRT = c.Cod(StrToCRT, "CRT");
+    emit.CRT = c.Cod<TfcCRT>("CRT");
   }
   if (Leitor.rExtraiGrupo(1, "emit") && Leitor.rExtraiGrupo(2, "enderEmit")) {
     LerEndereco(c, emit.EnderEmit);
@@ -236,12 +236,12 @@ void TNFeR::LerDest() {
   const TCampos c(Leitor);
   TDest& dest = NFe.Dest;
   if (!Leitor.rExtraiGrupo(1, "dest")) {
-    dest.indIEDest = inNaoContribuinte;
+    dest.indIEDest = TfcindIEDest::inNaoContribuinte;
   } else {
     dest.CNPJCPF = c.CNPJCPF();
     if (Versao3()) dest.idEstrangeiro = c.Str("idEstrangeiro");
     dest.xNome = c.Str("xNome");
-    if (Versao3()) dest.indIEDest = c.Cod(StrToindIEDest, "indIEDest");
+    if (Versao3()) dest.indIEDest = c.Cod<TfcindIEDest>("indIEDest");
     dest.IE = c.Str("IE");
     dest.ISUF = c.Str("ISUF");
     if (Versao3()) dest.IM = c.Str("IM");
@@ -350,7 +350,7 @@ void TNFeR::LerProd(TProd& p) const {
   p.vSeg = c.De2("vSeg");
   p.vDesc = c.De2("vDesc");
   p.vOutro = c.De2("vOutro");
-  p.IndTot = c.CodNum(StrToindTot, TfcTipoCampo::tcDe2, "indTot");
+  p.IndTot = c.CodNum<TfcIndicadorTotal>(TfcTipoCampo::tcDe2, "indTot");
   p.xPed = c.Str("xPed");
   p.nItemPed = c.Str("nItemPed");
   p.nRECOPI = c.Str("nRECOPI");
@@ -372,9 +372,9 @@ void TNFeR::LerGruposDoProduto(const TTexto& prod, TProd& p) {
     di.xLocDesemb = c.Str("xLocDesemb");
     di.UFDesemb = c.Str("UFDesemb");
     di.dDesemb = c.Dat("dDesemb");
-    di.tpViaTransp = c.CodNum(StrToTipoViaTransp, TfcTipoCampo::tcInt, "tpViaTransp");
+    di.tpViaTransp = c.CodNum<TfcTipoViaTransp>(TfcTipoCampo::tcInt, "tpViaTransp");
     di.vAFRMM = c.De2("vAFRMM");
-    di.tpIntermedio = c.CodNum(StrToTipoIntermedio, TfcTipoCampo::tcInt, "tpIntermedio");
+    di.tpIntermedio = c.CodNum<TfcTipoIntermedio>(TfcTipoCampo::tcInt, "tpIntermedio");
     di.CNPJ = c.CNPJCPF();
     di.UFTerceiro = c.Str("UFTerceiro");
     di.cExportador = c.Str("cExportador");
@@ -402,7 +402,7 @@ void TNFeR::LerGruposDoProduto(const TTexto& prod, TProd& p) {
 
   if (Leitor.rExtraiGrupo(3, "veicProd")) {
     TveicProd& v = p.veicProd;
-    v.tpOp = c.Cod(StrTotpOP, "tpOp");
+    v.tpOp = c.Cod<TfcTipoOperacao>("tpOp");
     v.chassi = c.Str("chassi");
     v.cCor = c.Str("cCor");
     v.xCor = c.Str("xCor");
@@ -421,7 +421,7 @@ void TNFeR::LerGruposDoProduto(const TTexto& prod, TProd& p) {
     v.tpVeic = c.Int("tpVeic");
     v.espVeic = c.Int("espVeic");
     v.VIN = c.Str("VIN");
-    v.condVeic = c.Cod(StrTocondVeic, "condVeic");
+    v.condVeic = c.Cod<TfcCondicaoVeiculo>("condVeic");
     v.cMod = c.Str("cMod");
     v.cCorDENATRAN = c.Str("cCorDENATRAN");
     v.lota = c.Int("lota");
@@ -441,7 +441,7 @@ void TNFeR::LerGruposDoProduto(const TTexto& prod, TProd& p) {
   p.arma.Clear();
   ParaCadaOcorrencia(Leitor, prod, "arma", [&](const TTexto&) {
     TarmaCollectionItem& arma = p.arma.Add();
-    arma.tpArma = c.Cod(StrTotpArma, "tpArma");
+    arma.tpArma = c.Cod<TfcTipoArma>("tpArma");
     arma.nSerie = c.Str("nSerie");
     arma.nCano = c.Str("nCano");
     arma.descr = c.Str("descr");
@@ -490,10 +490,10 @@ void TNFeR::LerComb(TComb& comb) {
 // The fields of the variant group ("ICMS00", "ICMSSN102", ...) are read straight from "ICMS".
 void TNFeR::LerICMS(TICMS& icms) const {
   const TCampos c(Leitor);
-  icms.orig = c.Cod(StrToOrig, "orig");
-  icms.CST = c.Cod(StrToCSTICMS, "CST");
-  icms.CSOSN = c.CodNum(StrToCSOSNIcms, TfcTipoCampo::tcInt, "CSOSN");
-  icms.modBC = c.Cod(StrTomodBC, "modBC");
+  icms.orig = c.Cod<TfcOrigemMercadoria>("orig");
+  icms.CST = c.Cod<TfcCSTIcms>("CST");
+  icms.CSOSN = c.CodNum<TfcCSOSNIcms>(TfcTipoCampo::tcInt, "CSOSN");
+  icms.modBC = c.Cod<TfcDeterminacaoBaseIcms>("modBC");
   icms.pRedBC = c.De2("pRedBC");
   icms.vBC = c.De2("vBC");
   icms.pICMS = c.De2("pICMS");
@@ -501,7 +501,7 @@ void TNFeR::LerICMS(TICMS& icms) const {
   icms.pDif = c.De4("pDif");
   icms.vICMSDif = c.De2("vICMSDif");
   icms.vICMS = c.De2("vICMS");
-  icms.modBCST = c.Cod(StrTomodBCST, "modBCST");
+  icms.modBCST = c.Cod<TfcDeterminacaoBaseIcmsST>("modBCST");
   icms.pMVAST = c.De2("pMVAST");
   icms.pRedBCST = c.De2("pRedBCST");
   icms.vBCST = c.De2("vBCST");
@@ -512,7 +512,7 @@ void TNFeR::LerICMS(TICMS& icms) const {
   icms.vBCSTRet = c.De2("vBCSTRet");
   icms.vICMSSTRet = c.De2("vICMSSTRet");
   icms.vICMSDeson = c.De2("vICMSDeson");
-  icms.motDesICMS = c.Cod(StrTomotDesICMS, "motDesICMS");
+  icms.motDesICMS = c.Cod<TfcMotivoDesoneracaoICMS>("motDesICMS");
   icms.pCredSN = c.De2("pCredSN");
   icms.vCredICMSSN = c.De2("vCredICMSSN");
   icms.vBCSTDest = c.De2("vBCSTDest");
@@ -522,12 +522,12 @@ void TNFeR::LerICMS(TICMS& icms) const {
   // a state of destination) and a 41 with tax withheld before.
   const base::Currency zero;
   if (!icms.UFST.empty()) {
-    if (icms.CST == cst10) icms.CST = cstPart10;
-    if (icms.CST == cst90) icms.CST = cstPart90;
+    if (icms.CST == TfcCSTIcms::cst10) icms.CST = TfcCSTIcms::cstPart10;
+    if (icms.CST == TfcCSTIcms::cst90) icms.CST = TfcCSTIcms::cstPart90;
   }
-  if (icms.CST == cst41 && (icms.vBCSTRet > zero || icms.vICMSSTRet > zero ||
-                            icms.vBCSTDest > zero || icms.vICMSSTDest > zero)) {
-    icms.CST = cstRep41;
+  if (icms.CST == TfcCSTIcms::cst41 && (icms.vBCSTRet > zero || icms.vICMSSTRet > zero ||
+                                        icms.vBCSTDest > zero || icms.vICMSSTDest > zero)) {
+    icms.CST = TfcCSTIcms::cstRep41;
   }
 }
 
@@ -554,14 +554,14 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
     ipi.cEnq = c.Str("cEnq");
   }
   if (Leitor.rExtraiGrupo(3, "IPITrib")) {
-    ipi.CST = c.Cod(StrToCSTIPI, "CST");
+    ipi.CST = c.Cod<TfcCstIpi>("CST");
     ipi.vBC = c.De2("vBC");
     ipi.qUnid = c.De4("qUnid");
     ipi.vUnid = c.De4("vUnid");
     ipi.pIPI = c.De2("pIPI");
     ipi.vIPI = c.De2("vIPI");
   }
-  if (Leitor.rExtraiGrupo(3, "IPINT")) ipi.CST = c.Cod(StrToCSTIPI, "CST");
+  if (Leitor.rExtraiGrupo(3, "IPINT")) ipi.CST = c.Cod<TfcCstIpi>("CST");
   if (Leitor.rExtraiGrupo(3, "II")) {
     imposto.II.vBC = c.De2("vBC");
     imposto.II.vDespAdu = c.De2("vDespAdu");
@@ -570,7 +570,7 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
   }
   if (Leitor.rExtraiGrupo(3, "PIS")) {
     TPIS& pis = imposto.PIS;
-    pis.CST = c.Cod(StrToCSTPIS, "CST");
+    pis.CST = c.Cod<TfcCstPis>("CST");
     pis.vBC = c.De2("vBC");
     pis.pPIS = c.De2("pPIS");
     pis.vPIS = c.De2("vPIS");
@@ -587,7 +587,7 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
   }
   if (Leitor.rExtraiGrupo(3, "COFINS")) {
     TCOFINS& cofins = imposto.COFINS;
-    cofins.CST = c.Cod(StrToCSTCOFINS, "CST");
+    cofins.CST = c.Cod<TfcCstCofins>("CST");
     cofins.vBC = c.De2("vBC");
     cofins.pCOFINS = c.De2("pCOFINS");
     cofins.qBCProd = c.De4("qBCProd");
@@ -609,18 +609,18 @@ void TNFeR::LerOutrosImpostos(TImposto& imposto) {
     iss.vISSQN = c.De2("vISSQN");
     iss.cMunFG = c.Int("cMunFG");
     iss.cListServ = c.Str("cListServ");
-    iss.cSitTrib = c.Cod(StrToISSQNcSitTrib, "cSitTrib");
+    iss.cSitTrib = c.Cod<TfcISSQNcSitTrib>("cSitTrib");
     iss.vDeducao = c.De2("vDeducao");
     iss.vOutro = c.De2("vOutro");
     iss.vDescIncond = c.De2("vDescIncond");
     iss.vDescCond = c.De2("vDescCond");
     iss.vISSRet = c.De2("vISSRet");
-    iss.indISS = c.Cod(StrToindISS, "indISS");
+    iss.indISS = c.Cod<TfcindISS>("indISS");
     iss.cServico = c.Str("cServico");
     iss.cMun = c.Int("cMun");
     iss.cPais = c.Int("cPais");
     iss.nProcesso = c.Str("nProcesso");
-    iss.indIncentivo = c.Cod(StrToindIncentivo, "indIncentivo");
+    iss.indIncentivo = c.Cod<TfcindIncentivo>("indIncentivo");
   }
 }
 
@@ -662,7 +662,7 @@ void TNFeR::LerTotal() {
     t.vDescIncond = c.De2("vDescIncond");
     t.vDescCond = c.De2("vDescCond");
     t.vISSRet = c.De2("vISSRet");
-    t.cRegTrib = c.Cod(StrToRegTribISSQN, "cRegTrib");
+    t.cRegTrib = c.Cod<TfcRegTribISSQN>("cRegTrib");
   }
   if (Leitor.rExtraiGrupo(2, "retTrib")) {
     TretTrib& t = NFe.Total.retTrib;
@@ -681,7 +681,7 @@ void TNFeR::LerTransp() {
   const TTexto transp = Leitor.Grupo;
   const TCampos c(Leitor);
   TTransp& t = NFe.Transp;
-  t.modFrete = c.Cod(StrTomodFrete, "modFrete");
+  t.modFrete = c.Cod<TfcModalidadeFrete>("modFrete");
   t.vagao = c.Str("vagao");
   t.balsa = c.Str("balsa");
   if (Leitor.rExtraiGrupo(2, "transporta")) {
@@ -743,12 +743,12 @@ void TNFeR::LerPag() {
   const TCampos c(Leitor);
   ParaCadaOcorrencia(Leitor, Leitor.Arquivo, "pag", [&](const TTexto& grupo) {
     TpagCollectionItem& pag = NFe.pag.Add();
-    pag.tPag = c.Cod(StrToFormaPagamento, "tPag");
+    pag.tPag = c.Cod<TfcFormaPagamento>("tPag");
     pag.vPag = c.De2("vPag");
     if (Primeira(Leitor, grupo, "card")) {
-      pag.tpIntegra = c.Cod(StrTotpIntegra, "tpIntegra");
+      pag.tpIntegra = c.Cod<TtpIntegra>("tpIntegra");
       pag.CNPJ = c.Str("CNPJ");
-      pag.tBand = c.Cod(StrToBandeiraCartao, "tBand");
+      pag.tBand = c.Cod<TfcBandeiraCartao>("tBand");
       pag.cAut = c.Str("cAut");
     }
   });
@@ -777,7 +777,7 @@ void TNFeR::LerInfAdic() {
   ParaCadaOcorrencia(Leitor, infAdic, "procRef", [&](const TTexto&) {
     TprocRefCollectionItem& ref = inf.procRef.Add();
     ref.nProc = c.Str("nProc");
-    ref.indProc = c.Cod(StrToindProc, "indProc");
+    ref.indProc = c.Cod<TfcIndicadorProcesso>("indProc");
   });
 }
 
@@ -849,7 +849,7 @@ void TNFeR::LerProtocolo() {
   if (!Leitor.rExtraiGrupo(1, "protNFe")) return;
   const TCampos c(Leitor);
   TProcNFe& p = NFe.procNFe;
-  p.tpAmb = c.Cod(StrToTpAmb, "tpAmb");
+  p.tpAmb = c.Cod<TfcTipoAmbiente>("tpAmb");
   p.verAplic = c.Str("verAplic");
   p.chNFe = c.Str("chNFe");
   p.dhRecbto = c.DatHor("dhRecbto");

@@ -50,16 +50,16 @@ void TNFeW::GerarChave() {
 }
 
 void TNFeW::AjustarCodigosICMS() {
-  if (NFe.Emit.CRT == crtSimplesNacional) return;
+  if (NFe.Emit.CRT == TfcCRT::crtSimplesNacional) return;
   const base::Currency zero;
   for (std::size_t i = 0; i < NFe.Det.Count(); ++i) {
     TICMS& icms = NFe.Det[i].Imposto.ICMS;
     const bool retido = icms.vBCSTRet != zero || icms.vICMSSTRet != zero ||
                         icms.vBCSTDest != zero || icms.vICMSSTDest != zero;
     const bool partilha = !icms.UFST.empty() || icms.pBCOp != zero;
-    if (icms.CST == cst41 && retido) icms.CST = cstRep41;
-    if (icms.CST == cst10 && partilha) icms.CST = cstPart10;
-    if (icms.CST == cst90 && partilha) icms.CST = cstPart90;
+    if (icms.CST == TfcCSTIcms::cst41 && retido) icms.CST = TfcCSTIcms::cstRep41;
+    if (icms.CST == TfcCSTIcms::cst10 && partilha) icms.CST = TfcCSTIcms::cstPart10;
+    if (icms.CST == TfcCSTIcms::cst90 && partilha) icms.CST = TfcCSTIcms::cstPart90;
   }
 }
 

@@ -46,8 +46,8 @@ std::size_t ProcuraFechamento(const TTexto& texto, std::string_view marca, std::
 NotaFiscal::NotaFiscal(const TConfiguracoesNFe& configuracoes) {
   NFe.Ide.modelo = NumeroDoModelo(configuracoes.ModeloDF);
   NFe.infNFe.SetVersao(VersaoDFToDbl(configuracoes.VersaoDF));
-  NFe.Ide.tpNF = tnSaida;
-  NFe.Ide.indPag = ipVista;
+  NFe.Ide.tpNF = TfcTipoNFe::tnSaida;
+  NFe.Ide.indPag = TfcIndicadorPagamento::ipVista;
   NFe.Ide.verProc = configuracoes.VersaoProcesso;
   NFe.Ide.tpAmb = configuracoes.Ambiente;
   NFe.Ide.tpEmis = configuracoes.FormaEmissao;

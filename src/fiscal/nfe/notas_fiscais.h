@@ -18,10 +18,10 @@ namespace ruz::fiscal::nfe {
 // Settings of the NF-e component that preset a new document. Every document that has an "ide"
 // group overwrites them.
 struct TConfiguracoesNFe {
-  TfcModeloDF ModeloDF = moNFCe;
-  TfcVersaoDF VersaoDF = ve310;
-  TfcTipoAmbiente Ambiente = taProducao;
-  TfcTipoEmissao FormaEmissao = teNormal;
+  TfcModeloDF ModeloDF = TfcModeloDF::moNFCe;
+  TfcVersaoDF VersaoDF = TfcVersaoDF::ve310;
+  TfcTipoAmbiente Ambiente = TfcTipoAmbiente::taProducao;
+  TfcTipoEmissao FormaEmissao = TfcTipoEmissao::teNormal;
   std::string VersaoProcesso = "Ruziredazo de XML";
 };
 

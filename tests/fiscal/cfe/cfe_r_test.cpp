@@ -227,6 +227,29 @@ TEST(TCFeR, ItemNumbersComeFromTheAttribute) {
   EXPECT_EQ(cfe.Det.Items(1).Prod.xProd, "AGUA MINERAL 500ML");
 }
 
+TEST(TCFeR, ItemNumbersMayHaveSpacesBeforeThemAndASign) {
+  struct Caso {
+    std::string numero;
+    int nItem;
+  };
+  const Caso casos[] = {
+      {" 7", 7},
+      {"  +8", 8},
+      {"-3", -3},
+      {"0009", 9},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.numero);
+    TCFe cfe;
+    Ler(cfe, Recibo("<det nItem=\"" + caso.numero + "\"><prod><cProd>A</cProd></prod></det>"));
+    ASSERT_EQ(cfe.Det.Count(), 1u);
+    EXPECT_EQ(cfe.Det.Items(0).nItem, caso.nItem);
+    EXPECT_EQ(cfe.Det.Items(0).Prod.cProd, "A");
+  }
+}
+
 TEST(TCFeR, ApostropheQuotedAttributesAreRead) {
   TCFe cfe;
   Ler(cfe, BytesDaFixture("apostrofos.xml"));
@@ -252,6 +275,18 @@ TEST(TCFeR, ItemNumbersThatAreNotIntegersFail) {
       {"empty", Recibo("<det nItem=\"\"><prod></prod></det>"), "'' is not a valid integer value"},
       {"too large", Recibo("<det nItem=\"99999999999\"><prod></prod></det>"),
        "'99999999999' is not a valid integer value"},
+      {"one past the largest int", Recibo("<det nItem=\"2147483648\"><prod></prod></det>"),
+       "'2147483648' is not a valid integer value"},
+      {"one below the smallest int", Recibo("<det nItem=\"-2147483649\"><prod></prod></det>"),
+       "'-2147483649' is not a valid integer value"},
+      {"space after", Recibo("<det nItem=\"1 \"><prod></prod></det>"),
+       "'1 ' is not a valid integer value"},
+      {"tab before", Recibo("<det nItem=\"\t1\"><prod></prod></det>"),
+       "'\t1' is not a valid integer value"},
+      {"two signs", Recibo("<det nItem=\"+-1\"><prod></prod></det>"),
+       "'+-1' is not a valid integer value"},
+      {"sign alone", Recibo("<det nItem=\"-\"><prod></prod></det>"),
+       "'-' is not a valid integer value"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -52,7 +52,7 @@ void ConfereRetorno(const Retorno& esperado, bool resultado, const TRetInutNFe& 
 
 // One voiding object reads file after file, as the import does: each reading replaces every
 // field, so nothing of one file is left over in the next.
-TEST(TinutNFe, ArquivosLidosEmSequencia) {
+TEST(TinutNFe, EachReadReplacesEveryFieldOfTheFileBefore) {
   const std::string cnpj = "11222333000181";
   const std::string justificativa = "Numeracao pulada por falha do sistema de caixa";
   struct Caso {
@@ -61,15 +61,16 @@ TEST(TinutNFe, ArquivosLidosEmSequencia) {
   };
   const Caso casos[] = {
       {"inut-proc-completo.xml",
-       {true, "ID35161122233300018165001000000010000000012", taProducao, 102, 35, 16, cnpj, 65, 1,
-        10, 12, DataHora(2016, 11, 30, 16, 45, 10), "135160000099999", justificativa}},
+       {true, "ID35161122233300018165001000000010000000012", TfcTipoAmbiente::taProducao, 102, 35,
+        16, cnpj, 65, 1, 10, 12, DataHora(2016, 11, 30, 16, 45, 10), "135160000099999",
+        justificativa}},
       {"inut-so-retorno.xml",
-       {true, "", taHomologacao, 102, 52, 25, cnpj, 65, 3, 53, 53, DataHora(2025, 2, 10, 14, 31, 1),
-        "152250025831513", ""}},
+       {true, "", TfcTipoAmbiente::taHomologacao, 102, 52, 25, cnpj, 65, 3, 53, 53,
+        DataHora(2025, 2, 10, 14, 31, 1), "152250025831513", ""}},
       {"inut-so-pedido.xml",
        {true,
         "ID41201122233300018165002000000100000000104",
-        taProducao,
+        TfcTipoAmbiente::taProducao,
         0,
         41,
         20,
@@ -82,13 +83,14 @@ TEST(TinutNFe, ArquivosLidosEmSequencia) {
         "",
         "Falha na emissao pulou a sequencia de numeros"}},
       {"inut-proc-raiz-maiuscula.xml",
-       {true, "ID35161122233300018165001000000020000000025", taProducao, 102, 35, 16, cnpj, 65, 1,
-        20, 25, DataHora(2016, 11, 30, 16, 45, 10), "135160000088888", justificativa}},
+       {true, "ID35161122233300018165001000000020000000025", TfcTipoAmbiente::taProducao, 102, 35,
+        16, cnpj, 65, 1, 20, 25, DataHora(2016, 11, 30, 16, 45, 10), "135160000088888",
+        justificativa}},
       // The failure stops the reading at dhRecbto: what follows keeps its initial value.
       {"inut-dhrecbto-invalido.xml",
        {false,
         "ID35161122233300018165001000000010000000012",
-        taProducao,
+        TfcTipoAmbiente::taProducao,
         102,
         35,
         16,
@@ -100,7 +102,8 @@ TEST(TinutNFe, ArquivosLidosEmSequencia) {
         {},
         "",
         ""}},
-      {"nfce-sem-cnf.xml", {false, "", taProducao, 0, 0, 0, "", 0, 0, 0, 0, {}, "", ""}},
+      {"nfce-sem-cnf.xml",
+       {false, "", TfcTipoAmbiente::taProducao, 0, 0, 0, "", 0, 0, 0, 0, {}, "", ""}},
   };
   TFiscalNFe fiscal;
   for (const Caso& caso : casos) {
@@ -114,7 +117,7 @@ TEST(TinutNFe, ArquivosLidosEmSequencia) {
   EXPECT_EQ(fiscal.InutNFe.CNPJ, "");
 }
 
-TEST(TinutNFe, TextoLidoComoUTF8) {
+TEST(TinutNFe, AStringIsReadAsUtf8) {
   TinutNFe inut;
   EXPECT_TRUE(
       inut.LerXMLFromString("<retInutNFe versao=\"4.00\"><infInut><cStat>102</cStat>"
@@ -125,7 +128,7 @@ TEST(TinutNFe, TextoLidoComoUTF8) {
   EXPECT_EQ(inut.RetInutNFe.nNFFin, 9);
 }
 
-TEST(TinutNFe, ArquivoComMarcaDeOrdemDeBytes) {
+TEST(TinutNFe, AFileWithAByteOrderMarkIsDecodedByIt) {
   const std::string texto = teste::LerArquivo(Fixture("inut-so-pedido.xml"));
   const std::string comAcento = "\xEF\xBB\xBF" + texto.substr(0, texto.find("Falha")) +
                                 "Falha na emissão" + texto.substr(texto.find(" pulou"));
@@ -135,7 +138,7 @@ TEST(TinutNFe, ArquivoComMarcaDeOrdemDeBytes) {
   EXPECT_EQ(inut.RetInutNFe.nNFFin, 104);
 }
 
-TEST(TinutNFe, ArquivoInexistenteFalhaSemMudarORetorno) {
+TEST(TinutNFe, AMissingFileFailsAndKeepsTheReturnReadBefore) {
   TinutNFe inut;
   ASSERT_TRUE(inut.LerXML(Fixture("inut-proc-completo.xml")));
   EXPECT_THROW(inut.LerXML(Fixture("nao-existe.xml")), std::runtime_error);
@@ -143,7 +146,7 @@ TEST(TinutNFe, ArquivoInexistenteFalhaSemMudarORetorno) {
   EXPECT_EQ(inut.RetInutNFe.nProt, "135160000099999");
 }
 
-TEST(TinutNFe, PedidoSemInfInutGuardaSoOId) {
+TEST(TinutNFe, ARequestWithoutInfInutKeepsOnlyItsId) {
   TinutNFe inut;
   EXPECT_FALSE(inut.LerXMLFromString("<inutNFe Id=\"ID41\" versao=\"4.00\"></inutNFe>"));
   EXPECT_EQ(inut.RetInutNFe.Id, "ID41");

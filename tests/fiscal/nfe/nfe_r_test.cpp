@@ -46,7 +46,7 @@ struct Leitura {
   bool Ler() { return leitor.LerXml(); }
 };
 
-TEST(TNFeR, DataDeEmissaoConformeAVersao) {
+TEST(TNFeR, EmissionDateIsReadInTheFormOfTheLayoutVersion) {
   struct Caso {
     const char* nome;
     std::string versao;
@@ -73,7 +73,7 @@ TEST(TNFeR, DataDeEmissaoConformeAVersao) {
   }
 }
 
-TEST(TNFeR, SaidaAntesDaVersao3TemDataEHoraSeparadas) {
+TEST(TNFeR, BeforeVersion3TheExitDateAndTimeAreSeparateFields) {
   Leitura l(Documento("2.00",
                       "<ide><dSaiEnt>2012-05-11</dSaiEnt><hSaiEnt>08:15:00</hSaiEnt>"
                       "<dhSaiEnt>2012-05-12T09:00:00</dhSaiEnt></ide>"));
@@ -82,27 +82,27 @@ TEST(TNFeR, SaidaAntesDaVersao3TemDataEHoraSeparadas) {
   EXPECT_EQ(l.nfe.Ide.hSaiEnt, base::DateTime::FromTime(8, 15, 0));
 }
 
-TEST(TNFeR, CamposSoDaVersao3) {
+TEST(TNFeR, SomeFieldsAreReadOnlyFromVersion3On) {
   const std::string ide =
       "<ide><idDest>2</idDest><indFinal>1</indFinal><indPres>9</indPres></ide>"
       "<dest><xNome>CLIENTE</xNome><indIEDest>9</indIEDest></dest>";
   Leitura v2(Documento("2.00", ide));
   ASSERT_TRUE(v2.Ler());
-  EXPECT_EQ(v2.nfe.Ide.idDest, doInterna);
-  EXPECT_EQ(v2.nfe.Ide.indFinal, cfNao);
-  EXPECT_EQ(v2.nfe.Ide.indPres, pcNao);
-  EXPECT_EQ(v2.nfe.Dest.indIEDest, inContribuinte);
+  EXPECT_EQ(v2.nfe.Ide.idDest, TfcDestinoOperacao::doInterna);
+  EXPECT_EQ(v2.nfe.Ide.indFinal, TfcConsumidorFinal::cfNao);
+  EXPECT_EQ(v2.nfe.Ide.indPres, TfcPresencaComprador::pcNao);
+  EXPECT_EQ(v2.nfe.Dest.indIEDest, TfcindIEDest::inContribuinte);
 
   Leitura v3(Documento("3.10", ide));
   ASSERT_TRUE(v3.Ler());
-  EXPECT_EQ(v3.nfe.Ide.idDest, doInterestadual);
-  EXPECT_EQ(v3.nfe.Ide.indFinal, cfConsumidorFinal);
-  EXPECT_EQ(v3.nfe.Ide.indPres, pcOutros);
-  EXPECT_EQ(v3.nfe.Dest.indIEDest, inNaoContribuinte);
+  EXPECT_EQ(v3.nfe.Ide.idDest, TfcDestinoOperacao::doInterestadual);
+  EXPECT_EQ(v3.nfe.Ide.indFinal, TfcConsumidorFinal::cfConsumidorFinal);
+  EXPECT_EQ(v3.nfe.Ide.indPres, TfcPresencaComprador::pcOutros);
+  EXPECT_EQ(v3.nfe.Dest.indIEDest, TfcindIEDest::inNaoContribuinte);
   EXPECT_EQ(v3.nfe.Dest.xNome, "CLIENTE");
 }
 
-TEST(TNFeR, AtributosObrigatorios) {
+TEST(TNFeR, ADocumentWithoutIdOrVersaoFails) {
   struct Caso {
     const char* nome;
     std::string texto;
@@ -132,7 +132,7 @@ TEST(TNFeR, AtributosObrigatorios) {
   }
 }
 
-TEST(TNFeR, IdEVersaoDaNotaMesmoComOutrosAtributosAntes) {
+TEST(TNFeR, IdAndVersionComeFromInfNFeWhateverComesBefore) {
   // The wrapper's versao comes first; the one of infNFe, after its Id, counts.
   Leitura l("<nfeProc versao=\"9.99\"><NFe><infNFe versao=\"3.10\" Id=\"" + std::string(kId) +
             "\"></infNFe></NFe></nfeProc>");
@@ -141,7 +141,7 @@ TEST(TNFeR, IdEVersaoDaNotaMesmoComOutrosAtributosAntes) {
   EXPECT_DOUBLE_EQ(l.nfe.infNFe.Versao(), 3.1);
 }
 
-TEST(TNFeR, CodigoNumericoAusenteOuZeroFicaMenosDois) {
+TEST(TNFeR, AnAbsentOrZeroNumericCodeBecomesMinusTwo) {
   for (const std::string ide :
        {"<ide><cUF>35</cUF></ide>", "<ide><cNF>00000000</cNF></ide>", "<ide><cNF></cNF></ide>"}) {
     Leitura l(Documento("4.00", ide));
@@ -153,7 +153,7 @@ TEST(TNFeR, CodigoNumericoAusenteOuZeroFicaMenosDois) {
   EXPECT_EQ(l.nfe.Ide.cNF, 1234);
 }
 
-TEST(TNFeR, LinhasNumeradasPelaPosicaoNoDocumento) {
+TEST(TNFeR, ItemLinesAreNumberedByTheirPositionInTheDocument) {
   for (const auto& numeros :
        {std::vector<std::string>{"1", "2", "3"}, std::vector<std::string>{"5", "9", "12"},
         std::vector<std::string>{"3", "2", "3"}}) {
@@ -173,7 +173,7 @@ TEST(TNFeR, LinhasNumeradasPelaPosicaoNoDocumento) {
   }
 }
 
-TEST(TNFeR, LinhasForaDoAlcanceNaoSaoLidas) {
+TEST(TNFeR, ItemLinesOutsideTheItemCutAreNotRead) {
   struct Caso {
     const char* nome;
     std::string grupos;
@@ -196,7 +196,7 @@ TEST(TNFeR, LinhasForaDoAlcanceNaoSaoLidas) {
   }
 }
 
-TEST(TNFeR, QuebraDeLinhaSomeDentroDasLinhasDeItem) {
+TEST(TNFeR, LineBreaksVanishInsideItemLinesOnly) {
   Leitura l(Documento("4.00", "<ide><natOp>VENDA\r\nA PRAZO</natOp></ide>" +
                                   Item("1",
                                        "<prod><xProd>CAFE\r\nTORRADO</xProd></prod>"
@@ -208,7 +208,7 @@ TEST(TNFeR, QuebraDeLinhaSomeDentroDasLinhasDeItem) {
   EXPECT_EQ(l.nfe.Det[0].infAdProd, "LOTE12\nB");
 }
 
-TEST(TNFeR, AspasDoNumeroDaLinhaSaoAsDoAtributoVersao) {
+TEST(TNFeR, TheItemNumberIsQuotedAsTheVersaoAttributeIs) {
   const std::string linha = "<det nItem='1'>" + Prod("A", "1") + "</det>" + kTotal;
   Leitura apostrofos("<NFe><infNFe Id='" + std::string(kId) + "' versao='4.00'>" + linha +
                      "</infNFe></NFe>");
@@ -223,7 +223,7 @@ TEST(TNFeR, AspasDoNumeroDaLinhaSaoAsDoAtributoVersao) {
   EXPECT_EQ(misturado.leitor.Leitor.Arquivo.rfind("Item <det nItem='1'>", 0), 0u);
 }
 
-TEST(TNFeR, NumeroDaLinhaQueNaoEInteiroFalha) {
+TEST(TNFeR, AnItemNumberThatIsNotAnIntegerFailsKeepingWhatWasRead) {
   Leitura l(Documento("4.00", "<ide><nNF>7</nNF></ide>" + Item("1", Prod("A", "1")) +
                                   Item("x", Prod("B", "1")) + kTotal));
   EXPECT_THROW(l.Ler(), base::ConversionError);
@@ -233,7 +233,7 @@ TEST(TNFeR, NumeroDaLinhaQueNaoEInteiroFalha) {
   EXPECT_EQ(l.nfe.Det[0].Prod.cProd, "A");
 }
 
-TEST(TNFeR, GruposSoDentroDoProprioPai) {
+TEST(TNFeR, GroupsAreLookedForOnlyInsideTheirOwnParent) {
   Leitura l(Documento(
       "4.00", Item("1", ComICMS("<ICMS60><CST>60</CST></ICMS60>") + "<infAdProd>A</infAdProd>") +
                   Item("2", "<infAdProd>SEM PROD NEM IMPOSTO</infAdProd>") +
@@ -241,18 +241,18 @@ TEST(TNFeR, GruposSoDentroDoProprioPai) {
                   Item("03", Prod("C", "3.00")) + Item("4", Prod("D", "4.00")) + kTotal));
   ASSERT_TRUE(l.Ler());
   ASSERT_EQ(l.nfe.Det.Count(), 4u);
-  EXPECT_EQ(l.nfe.Det[0].Imposto.ICMS.CST, cst60);
+  EXPECT_EQ(l.nfe.Det[0].Imposto.ICMS.CST, TfcCSTIcms::cst60);
   // The second line has no group of its own: nothing comes from the first one.
   EXPECT_EQ(l.nfe.Det[1].infAdProd, "SEM PROD NEM IMPOSTO");
   EXPECT_EQ(l.nfe.Det[1].Prod.cProd, "");
-  EXPECT_EQ(l.nfe.Det[1].Imposto.ICMS.CST, cst00);
+  EXPECT_EQ(l.nfe.Det[1].Imposto.ICMS.CST, TfcCSTIcms::cst00);
   EXPECT_EQ(l.nfe.Det[2].Prod.nItem, 3);
   EXPECT_EQ(l.nfe.Det[2].Prod.cProd, "");
   EXPECT_EQ(l.nfe.Det[2].Prod.vProd, Currency());
   EXPECT_EQ(l.nfe.Det[3].Prod.cProd, "D");
 }
 
-TEST(TNFeR, CodigoICMSDaLinha) {
+TEST(TNFeR, TheIcmsSituationOfALineComesFromItsCodeAndItsValues) {
   struct Caso {
     const char* nome;
     std::string imposto;
@@ -260,26 +260,35 @@ TEST(TNFeR, CodigoICMSDaLinha) {
     TfcCSOSNIcms csosn;
   };
   const Caso casos[] = {
-      {"sem grupo ICMS", Prod("1", "1"), cst00, csosnVazio},
-      {"ICMS00", ComICMS("<ICMS00><orig>0</orig><CST>00</CST></ICMS00>"), cst00, csosnVazio},
-      {"ICMS60", ComICMS("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>"), cst60, csosnVazio},
-      {"ICMSSN102", ComICMS("<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>"), cst00,
-       csosn102},
-      {"ICMSSN500", ComICMS("<ICMSSN500><CSOSN>500</CSOSN></ICMSSN500>"), cst00, csosn500},
+      {"sem grupo ICMS", Prod("1", "1"), TfcCSTIcms::cst00, TfcCSOSNIcms::csosnVazio},
+      {"ICMS00", ComICMS("<ICMS00><orig>0</orig><CST>00</CST></ICMS00>"), TfcCSTIcms::cst00,
+       TfcCSOSNIcms::csosnVazio},
+      {"ICMS60", ComICMS("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>"), TfcCSTIcms::cst60,
+       TfcCSOSNIcms::csosnVazio},
+      {"ICMSSN102", ComICMS("<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>"),
+       TfcCSTIcms::cst00, TfcCSOSNIcms::csosn102},
+      {"ICMSSN500", ComICMS("<ICMSSN500><CSOSN>500</CSOSN></ICMSSN500>"), TfcCSTIcms::cst00,
+       TfcCSOSNIcms::csosn500},
       {"10 com UF de destino",
-       ComICMS("<ICMSPart><CST>10</CST><UFST>RJ</UFST><pBCOp>100.00</pBCOp></ICMSPart>"), cstPart10,
-       csosnVazio},
+       ComICMS("<ICMSPart><CST>10</CST><UFST>RJ</UFST><pBCOp>100.00</pBCOp></ICMSPart>"),
+       TfcCSTIcms::cstPart10, TfcCSOSNIcms::csosnVazio},
       {"90 com UF de destino", ComICMS("<ICMSPart><CST>90</CST><UFST>MG</UFST></ICMSPart>"),
-       cstPart90, csosnVazio},
-      {"10 sem UF de destino", ComICMS("<ICMS10><CST>10</CST></ICMS10>"), cst10, csosnVazio},
+       TfcCSTIcms::cstPart90, TfcCSOSNIcms::csosnVazio},
+      {"10 sem UF de destino", ComICMS("<ICMS10><CST>10</CST></ICMS10>"), TfcCSTIcms::cst10,
+       TfcCSOSNIcms::csosnVazio},
       {"41 com ICMS retido", ComICMS("<ICMSST><CST>41</CST><vBCSTRet>5.00</vBCSTRet></ICMSST>"),
-       cstRep41, csosnVazio},
+       TfcCSTIcms::cstRep41, TfcCSOSNIcms::csosnVazio},
       {"41 com ICMS de destino",
-       ComICMS("<ICMSST><CST>41</CST><vICMSSTDest>0.01</vICMSSTDest></ICMSST>"), cstRep41,
-       csosnVazio},
-      {"41 simples", ComICMS("<ICMS40><CST>41</CST></ICMS40>"), cst41, csosnVazio},
-      {"91 outra UF", ComICMS("<ICMS90><CST>91</CST></ICMS90>"), cstICMSOutraUF, csosnVazio},
-      {"codigo desconhecido", ComICMS("<ICMS45><CST>45</CST></ICMS45>"), cst00, csosnVazio},
+       ComICMS("<ICMSST><CST>41</CST><vICMSSTDest>0.01</vICMSSTDest></ICMSST>"),
+       TfcCSTIcms::cstRep41, TfcCSOSNIcms::csosnVazio},
+      {"41 simples", ComICMS("<ICMS40><CST>41</CST></ICMS40>"), TfcCSTIcms::cst41,
+       TfcCSOSNIcms::csosnVazio},
+      {"91 outra UF", ComICMS("<ICMS90><CST>91</CST></ICMS90>"), TfcCSTIcms::cstICMSOutraUF,
+       TfcCSOSNIcms::csosnVazio},
+      {"codigo desconhecido", ComICMS("<ICMS45><CST>45</CST></ICMS45>"), TfcCSTIcms::cst00,
+       TfcCSOSNIcms::csosnVazio},
+      {"CSOSN desconhecido", ComICMS("<ICMSSN900><CSOSN>999</CSOSN></ICMSSN900>"),
+       TfcCSTIcms::cst00, TfcCSOSNIcms::csosnVazio},
   };
   for (const Caso& caso : casos) {
     Leitura l(Documento("4.00", Item("1", caso.imposto) + kTotal));
@@ -290,7 +299,7 @@ TEST(TNFeR, CodigoICMSDaLinha) {
   }
 }
 
-TEST(TNFeR, ValoresDaLinhaComPontoOuVirgula) {
+TEST(TNFeR, LineAmountsTakeAPointOrACommaButNoGrouping) {
   for (const char* escrito : {"10.5", "10.50", "10,50", " 10.50 "}) {
     Leitura l(Documento("4.00", Item("1", Prod("1", escrito)) + kTotal));
     ASSERT_TRUE(l.Ler());
@@ -301,18 +310,19 @@ TEST(TNFeR, ValoresDaLinhaComPontoOuVirgula) {
   EXPECT_EQ(invalido.nfe.Det[0].Prod.vProd, Currency());
 }
 
-TEST(TNFeR, RegimeTributarioDoEmitente) {
+TEST(TNFeR, TheIssuerTaxRegimeIsRegimeNormalUnlessTheCodeSaysOtherwise) {
   struct Caso {
     const char* nome;
     std::string grupos;
     TfcCRT crt;
   };
   const Caso casos[] = {
-      {"sem emit", "", crtRegimeNormal},
-      {"sem CRT", "<emit><xNome>A</xNome></emit>", crtRegimeNormal},
-      {"CRT 1", "<emit><CRT>1</CRT></emit>", crtSimplesNacional},
-      {"CRT 2", "<emit><CRT>2</CRT></emit>", crtSimplesExcessoReceita},
-      {"CRT 3", "<emit><CRT>3</CRT></emit>", crtRegimeNormal},
+      {"sem emit", "", TfcCRT::crtRegimeNormal},
+      {"sem CRT", "<emit><xNome>A</xNome></emit>", TfcCRT::crtRegimeNormal},
+      {"CRT 1", "<emit><CRT>1</CRT></emit>", TfcCRT::crtSimplesNacional},
+      {"CRT 2", "<emit><CRT>2</CRT></emit>", TfcCRT::crtSimplesExcessoReceita},
+      {"CRT 3", "<emit><CRT>3</CRT></emit>", TfcCRT::crtRegimeNormal},
+      {"CRT desconhecido", "<emit><CRT>4</CRT></emit>", TfcCRT::crtRegimeNormal},
   };
   for (const Caso& caso : casos) {
     Leitura l(Documento("4.00", caso.grupos));
@@ -321,7 +331,7 @@ TEST(TNFeR, RegimeTributarioDoEmitente) {
   }
 }
 
-TEST(TNFeR, EmitenteEDestinatario) {
+TEST(TNFeR, ReadsTheIssuerAndWithoutDestANonContributor) {
   Leitura l(Documento("4.00",
                       "<emit><CPF>123.456.789-09</CPF><xNome>JOSE &amp; FILHOS</xNome>"
                       "<enderEmit><xLgr>RUA A</xLgr><nro>10</nro><cMun>3550308</cMun>"
@@ -335,10 +345,10 @@ TEST(TNFeR, EmitenteEDestinatario) {
   EXPECT_EQ(l.nfe.Emit.EnderEmit.cPais, 1058);
   EXPECT_EQ(l.nfe.Emit.EnderEmit.xPais, "BRASIL");
   // A document without "dest" is a sale to a non-contributor.
-  EXPECT_EQ(l.nfe.Dest.indIEDest, inNaoContribuinte);
+  EXPECT_EQ(l.nfe.Dest.indIEDest, TfcindIEDest::inNaoContribuinte);
 }
 
-TEST(TNFeR, DocumentoAutorizadoCompleto) {
+TEST(TNFeR, ReadsAFullAuthorizedDocument) {
   Leitura l(teste::LerArquivo(teste::Fixture("nfce-400-regime-normal.xml")));
   ASSERT_TRUE(l.Ler());
   const TNFe& nfe = l.nfe;
@@ -348,7 +358,7 @@ TEST(TNFeR, DocumentoAutorizadoCompleto) {
   EXPECT_EQ(nfe.Ide.modelo, 65);
   EXPECT_EQ(nfe.Ide.serie, 1);
   EXPECT_EQ(nfe.Ide.nNF, 4322);
-  EXPECT_EQ(nfe.Ide.tpImp, tiNFCeA4);
+  EXPECT_EQ(nfe.Ide.tpImp, TfcTipoImpressao::tiNFCeA4);
   EXPECT_EQ(nfe.Ide.cDV, 8);
   EXPECT_EQ(nfe.Emit.CNPJCPF, "11222333000181");
   EXPECT_EQ(nfe.Emit.EnderEmit.xPais, "BRASIL");
@@ -359,24 +369,24 @@ TEST(TNFeR, DocumentoAutorizadoCompleto) {
   EXPECT_EQ(arroz.CFOP, "5102");
   EXPECT_EQ(arroz.qCom, Currency::FromUnits(10000));
   EXPECT_DOUBLE_EQ(arroz.vUnCom, 10.5);
-  EXPECT_EQ(arroz.IndTot, itSomaTotalNFe);
+  EXPECT_EQ(arroz.IndTot, TfcIndicadorTotal::itSomaTotalNFe);
   EXPECT_EQ(nfe.Det[0].Imposto.vTotTrib, Currency::FromUnits(29500));
   EXPECT_EQ(nfe.Det[0].Imposto.ICMS.vICMS, Currency::FromUnits(18900));
   EXPECT_EQ(nfe.Det[0].Imposto.ICMS.pICMS, Currency::FromUnits(180000));
-  EXPECT_EQ(nfe.Det[0].Imposto.ICMS.modBC, dbiValorOperacao);
-  EXPECT_EQ(nfe.Det[0].Imposto.PIS.CST, pis07);
+  EXPECT_EQ(nfe.Det[0].Imposto.ICMS.modBC, TfcDeterminacaoBaseIcms::dbiValorOperacao);
+  EXPECT_EQ(nfe.Det[0].Imposto.PIS.CST, TfcCstPis::pis07);
   EXPECT_EQ(nfe.Det[1].Prod.vDesc, Currency::FromUnits(4000));
   EXPECT_EQ(nfe.Det[1].Prod.CEST, "0300700");
-  EXPECT_EQ(nfe.Det[1].Imposto.ICMS.CST, cst60);
+  EXPECT_EQ(nfe.Det[1].Imposto.ICMS.CST, TfcCSTIcms::cst60);
   EXPECT_EQ(nfe.Det[2].Prod.vOutro, Currency::FromUnits(2500));
-  EXPECT_EQ(nfe.Det[2].Imposto.ICMS.CST, cst40);
+  EXPECT_EQ(nfe.Det[2].Imposto.ICMS.CST, TfcCSTIcms::cst40);
   EXPECT_EQ(nfe.Det[2].infAdProd, "BRINDE DA CAMPANHA");
 
   EXPECT_EQ(nfe.Total.ICMSTot.vProd, Currency::FromUnits(217500));
   EXPECT_EQ(nfe.Total.ICMSTot.vNF, Currency::FromUnits(216000));
-  EXPECT_EQ(nfe.Transp.modFrete, mfSemFrete);
+  EXPECT_EQ(nfe.Transp.modFrete, TfcModalidadeFrete::mfSemFrete);
   ASSERT_EQ(nfe.pag.Count(), 1u);
-  EXPECT_EQ(nfe.pag[0].tPag, fpDinheiro);
+  EXPECT_EQ(nfe.pag[0].tPag, TfcFormaPagamento::fpDinheiro);
   EXPECT_EQ(nfe.pag[0].vPag, Currency::FromUnits(216000));
   EXPECT_EQ(nfe.InfAdic.infCpl, "OBRIGADO PELA PREFERENCIA");
 
@@ -387,7 +397,7 @@ TEST(TNFeR, DocumentoAutorizadoCompleto) {
             "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
             "35160311222333000181650010000043221123456788|2|1|1|ABCDEF");
 
-  EXPECT_EQ(nfe.procNFe.tpAmb, taProducao);
+  EXPECT_EQ(nfe.procNFe.tpAmb, TfcTipoAmbiente::taProducao);
   EXPECT_EQ(nfe.procNFe.chNFe, "35160311222333000181650010000043221123456788");
   EXPECT_EQ(nfe.procNFe.dhRecbto, DataHora(2016, 3, 10, 14, 23, 7));
   EXPECT_EQ(nfe.procNFe.nProt, "135160000000001");
@@ -397,19 +407,19 @@ TEST(TNFeR, DocumentoAutorizadoCompleto) {
   EXPECT_NE(l.leitor.Leitor.Arquivo.find("</nfeProc>"), std::string::npos);
 }
 
-TEST(TNFeR, TextoDoDocumentoChegaAoModeloEmUTF8) {
+TEST(TNFeR, DocumentTextReachesTheModelAsUtf8) {
   const std::string utf8 = teste::LerArquivo(teste::Fixture("nfce-400-simples-nacional.xml"));
   Leitura l(base::Utf8ToWin1252(utf8));
   ASSERT_TRUE(l.Ler());
   ASSERT_EQ(l.nfe.Det.Count(), 3u);
   EXPECT_EQ(l.nfe.Det[0].Prod.xProd, "POLPA DE AÇAÍ 500G");
   EXPECT_EQ(l.nfe.Emit.EnderEmit.xPais, "Brasil");
-  EXPECT_EQ(l.nfe.pag[0].tpIntegra, tiPagNaoIntegrado);
-  EXPECT_EQ(l.nfe.pag[0].tBand, bcMasterCard);
+  EXPECT_EQ(l.nfe.pag[0].tpIntegra, TtpIntegra::tiPagNaoIntegrado);
+  EXPECT_EQ(l.nfe.pag[0].tBand, TfcBandeiraCartao::bcMasterCard);
   EXPECT_EQ(l.nfe.pag[0].cAut, "A1B2C3");
 }
 
-TEST(TNFeR, NovaLeituraRefazAsColecoes) {
+TEST(TNFeR, AnotherReadRebuildsTheCollections) {
   TNFe nfe;
   TNFeR leitor(nfe);
   leitor.Leitor.Arquivo =
@@ -429,7 +439,7 @@ TEST(TNFeR, NovaLeituraRefazAsColecoes) {
   EXPECT_EQ(nfe.Emit.xNome, "PRIMEIRO");
 }
 
-TEST(TNFeR, GruposRepetidos) {
+TEST(TNFeR, ReadsEveryOccurrenceOfRepeatedGroupsInOrder) {
   Leitura l(Documento(
       "4.00",
       "<ide><NFref><refNFe>35160311222333000181650010000043221123456788</refNFe></NFref>"
@@ -469,7 +479,7 @@ TEST(TNFeR, GruposRepetidos) {
   EXPECT_EQ(nfe.InfAdic.obsCont[0].xTexto, "123");
 }
 
-TEST(TNFeR, FalhasDeConversaoForaDasLinhas) {
+TEST(TNFeR, ConversionFailuresOutsideTheLinesFailTheRead) {
   struct Caso {
     const char* nome;
     std::string grupos;
@@ -488,7 +498,7 @@ TEST(TNFeR, FalhasDeConversaoForaDasLinhas) {
   }
 }
 
-TEST(TNFeR, MilharesDeLinhas) {
+TEST(TNFeR, ReadsThousandsOfLines) {
   std::string linhas;
   for (int i = 1; i <= 3000; ++i) {
     linhas += "<det nItem=\"" + std::to_string(i) + "\">\r\n" +

@@ -7,24 +7,24 @@
 namespace ruz::fiscal::nfe {
 namespace {
 
-TEST(TNFe, NovoDocumentoTemOsPadroesDoLeiaute) {
+TEST(TNFe, ANewDocumentHoldsTheLayoutDefaults) {
   const TNFe nfe;
   EXPECT_EQ(nfe.Emit.EnderEmit.cPais, 1058);
   EXPECT_EQ(nfe.Emit.EnderEmit.xPais, "BRASIL");
   EXPECT_EQ(nfe.Dest.EnderDest.cPais, 1058);
   EXPECT_EQ(nfe.Dest.EnderDest.xPais, "BRASIL");
-  EXPECT_EQ(nfe.Emit.CRT, crtRegimeNormal);
+  EXPECT_EQ(nfe.Emit.CRT, TfcCRT::crtRegimeNormal);
   EXPECT_EQ(nfe.Det.Count(), 0u);
   EXPECT_EQ(nfe.pag.Count(), 0u);
   EXPECT_EQ(nfe.Ide.NFref.Count(), 0u);
 
   const TDetCollectionItem item;
-  EXPECT_EQ(item.Imposto.ICMS.CST, cst00);
-  EXPECT_EQ(item.Imposto.ICMS.CSOSN, csosnVazio);
-  EXPECT_EQ(item.Imposto.ICMS.orig, oeNacional);
+  EXPECT_EQ(item.Imposto.ICMS.CST, TfcCSTIcms::cst00);
+  EXPECT_EQ(item.Imposto.ICMS.CSOSN, TfcCSOSNIcms::csosnVazio);
+  EXPECT_EQ(item.Imposto.ICMS.orig, TfcOrigemMercadoria::oeNacional);
 }
 
-TEST(TInfNFe, VersaoLidaComoDoisEnquantoNenhumaMaiorQueZeroForGuardada) {
+TEST(TInfNFe, VersionReadsAsTwoUntilAPositiveOneIsStored) {
   struct Caso {
     double guardada;
     double lida;
@@ -42,7 +42,7 @@ TEST(TInfNFe, VersaoLidaComoDoisEnquantoNenhumaMaiorQueZeroForGuardada) {
   }
 }
 
-TEST(TColecao, AcrescentaAcessaPorIndiceEEsvazia) {
+TEST(TColecao, AddsReachesItemsByIndexAndClears) {
   TDetCollection det;
   for (int i = 1; i <= 3; ++i) det.Add().Prod.nItem = i;
   ASSERT_EQ(det.Count(), 3u);
@@ -59,7 +59,7 @@ TEST(TColecao, AcrescentaAcessaPorIndiceEEsvazia) {
   EXPECT_THROW(det.Items(0), std::out_of_range);
 }
 
-TEST(TColecao, IndiceForaDaListaFalha) {
+TEST(TColecao, AnIndexOutsideTheListFails) {
   TpagCollection pag;
   pag.Add();
   EXPECT_NO_THROW(pag[0]);

@@ -36,7 +36,7 @@ std::string Substitui(std::string texto, std::string_view de, std::string_view p
   return texto;
 }
 
-TEST(TNotasFiscais, ChaveRecalculadaDosCamposDoDocumento) {
+TEST(TNotasFiscais, TheKeyIsComposedAgainFromTheDocumentFields) {
   struct Caso {
     const char* arquivo;
     const char* chave;  // composed from the document's fields outside this program
@@ -72,7 +72,7 @@ TEST(TNotasFiscais, ChaveRecalculadaDosCamposDoDocumento) {
   }
 }
 
-TEST(TNotasFiscais, SemRegerarFicaOIdEscrito) {
+TEST(TNotasFiscais, WithoutRegeneratingTheWrittenIdStays) {
   struct Caso {
     const char* arquivo;
     const char* id;
@@ -93,7 +93,7 @@ TEST(TNotasFiscais, SemRegerarFicaOIdEscrito) {
   }
 }
 
-TEST(TNotasFiscais, ArquivoComDoisDocumentos) {
+TEST(TNotasFiscais, AFileWithTwoDocumentsLoadsBoth) {
   TFiscalNFe fiscal;
   const auto caminho = Fixture("nfce-dois-documentos.xml");
   ASSERT_TRUE(fiscal.NotasFiscais.LoadFromFile(caminho));
@@ -110,7 +110,7 @@ TEST(TNotasFiscais, ArquivoComDoisDocumentos) {
   EXPECT_EQ(fiscal.NotasFiscais[1].NomeArq, caminho.string());
 }
 
-TEST(TNotasFiscais, DocumentoAutorizadoTerminaNoFimDoNfeProc) {
+TEST(TNotasFiscais, AnAuthorizedDocumentEndsAtTheEndOfItsNfeProc) {
   // Split at "</NFe>", the protocol of the first document would go with the second one.
   const std::string um = LerArquivo(Fixture("nfce-400-regime-normal.xml"));
   TFiscalNFe fiscal;
@@ -125,7 +125,7 @@ TEST(TNotasFiscais, DocumentoAutorizadoTerminaNoFimDoNfeProc) {
   }
 }
 
-TEST(TNotasFiscais, TextoGuardadoEAssinatura) {
+TEST(TNotasFiscais, KeepsTheTextAndTheSignedTextOfSignedDocuments) {
   TFiscalNFe fiscal;
   ASSERT_TRUE(fiscal.NotasFiscais.LoadFromFile(Fixture("nfce-400-regime-normal.xml")));
   ASSERT_TRUE(fiscal.NotasFiscais.LoadFromFile(Fixture("nfce-400-simples-nacional.xml")));
@@ -140,7 +140,7 @@ TEST(TNotasFiscais, TextoGuardadoEAssinatura) {
 
 // Only "<signature", in any letter case and followed by anything, marks a document as signed,
 // and only inside that document's own text.
-TEST(TNotasFiscais, AssinaturaProcuradaEmCadaDocumento) {
+TEST(TNotasFiscais, TheSignatureIsLookedForInsideEachDocument) {
   const auto documento = [](const std::string& extra) {
     return "<NFe><infNFe Id=\"NFe35160311222333000181650010000043221123456788\" "
            "versao=\"4.00\">" +
@@ -175,7 +175,7 @@ TEST(TNotasFiscais, AssinaturaProcuradaEmCadaDocumento) {
   }
 }
 
-TEST(TNotasFiscais, DecodificaComoUTF8QualquerQueSejaADeclaracao) {
+TEST(TNotasFiscais, DecodesAsUtf8WhateverTheDeclarationSays) {
   std::string texto = LerArquivo(Fixture("nfce-400-simples-nacional.xml"));
   texto = Substitui(texto, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
   texto = Substitui(texto, "POLPA DE AÇAÍ 500G", "POLPA DE AÇAÍ \u2713 500G");
@@ -191,7 +191,7 @@ TEST(TNotasFiscais, DecodificaComoUTF8QualquerQueSejaADeclaracao) {
   EXPECT_EQ(nfe.Det[1].Prod.xProd, "SORVET? 2 BOLAS");
 }
 
-TEST(TNotasFiscais, FluxoLidoNaPaginaDeCodigoDe8Bits) {
+TEST(TNotasFiscais, AStreamIsReadInTheEightBitCodePage) {
   const std::string utf8 = LerArquivo(Fixture("nfce-400-simples-nacional.xml"));
   std::istringstream fluxo(base::Utf8ToWin1252(utf8));
   fluxo.ignore(100);  // the stream is read from its start anyway
@@ -201,7 +201,7 @@ TEST(TNotasFiscais, FluxoLidoNaPaginaDeCodigoDe8Bits) {
   EXPECT_EQ(fiscal.NotasFiscais[0].NomeArq, "");
 }
 
-TEST(TNotasFiscais, TextoSemNFeNaoAcrescentaNada) {
+TEST(TNotasFiscais, ATextWithoutNFeAddsNothing) {
   const std::string textos[] = {
       "",
       LerArquivo(Fixture("inut-proc-completo.xml")),
@@ -216,7 +216,7 @@ TEST(TNotasFiscais, TextoSemNFeNaoAcrescentaNada) {
   }
 }
 
-TEST(TNotasFiscais, ArquivoQueNaoPodeSerLidoFalhaSemAcrescentar) {
+TEST(TNotasFiscais, AFileThatCannotBeReadFailsWithoutAddingAnything) {
   for (const auto& caminho : {Fixture("nao-existe.xml"), Fixture("")}) {
     TFiscalNFe fiscal;
     try {
@@ -230,7 +230,7 @@ TEST(TNotasFiscais, ArquivoQueNaoPodeSerLidoFalhaSemAcrescentar) {
   }
 }
 
-TEST(TNotasFiscais, FalhaNumDocumentoEncerraACarga) {
+TEST(TNotasFiscais, AFailureInOneDocumentEndsTheLoad) {
   const std::string bom = LerArquivo(Fixture("nfce-sem-cnf.xml"));
   const std::string semId =
       Substitui(bom, "Id=\"NFe35190211222333000181650010000000431000000007\"", "");
@@ -253,26 +253,26 @@ TEST(TNotasFiscais, FalhaNumDocumentoEncerraACarga) {
   EXPECT_EQ(fiscal.NotasFiscais[1].NomeArq, "");
 }
 
-TEST(NotaFiscal, PredefinicoesDeUmDocumentoNovo) {
+TEST(NotaFiscal, ANewDocumentTakesTheConfiguredDefaults) {
   const NotaFiscal padrao{TConfiguracoesNFe{}};
   EXPECT_EQ(padrao.NFe.Ide.modelo, 65);
   EXPECT_DOUBLE_EQ(padrao.NFe.infNFe.Versao(), 3.1);
-  EXPECT_EQ(padrao.NFe.Ide.tpNF, tnSaida);
-  EXPECT_EQ(padrao.NFe.Ide.indPag, ipVista);
-  EXPECT_EQ(padrao.NFe.Ide.tpEmis, teNormal);
+  EXPECT_EQ(padrao.NFe.Ide.tpNF, TfcTipoNFe::tnSaida);
+  EXPECT_EQ(padrao.NFe.Ide.indPag, TfcIndicadorPagamento::ipVista);
+  EXPECT_EQ(padrao.NFe.Ide.tpEmis, TfcTipoEmissao::teNormal);
   EXPECT_FALSE(padrao.NFe.Ide.verProc.empty());
   EXPECT_EQ(padrao.NFe.Emit.EnderEmit.nro, "SEM NUMERO");
   EXPECT_EQ(padrao.NFe.Emit.EnderEmit.cPais, 1058);
   EXPECT_EQ(padrao.NFe.Dest.EnderDest.xPais, "BRASIL");
 
   TConfiguracoesNFe nfe55;
-  nfe55.ModeloDF = moNFe;
-  nfe55.VersaoDF = ve200;
-  nfe55.Ambiente = taHomologacao;
+  nfe55.ModeloDF = TfcModeloDF::moNFe;
+  nfe55.VersaoDF = TfcVersaoDF::ve200;
+  nfe55.Ambiente = TfcTipoAmbiente::taHomologacao;
   const NotaFiscal outra{nfe55};
   EXPECT_EQ(outra.NFe.Ide.modelo, 55);
   EXPECT_DOUBLE_EQ(outra.NFe.infNFe.Versao(), 2);
-  EXPECT_EQ(outra.NFe.Ide.tpAmb, taHomologacao);
+  EXPECT_EQ(outra.NFe.Ide.tpAmb, TfcTipoAmbiente::taHomologacao);
 }
 
 // Items whose ICMS code shares its text with another code, read from a document of the given
@@ -292,16 +292,18 @@ std::string DocumentoComCodigosCompartilhados(const char* crt) {
          item(4, "<ICMS00><CST>00</CST><UFST>RJ</UFST></ICMS00>") + "<total/></infNFe></NFe>";
 }
 
-TEST(NotaFiscal, RegerarAjustaOsCodigosICMSDoRegimeNormal) {
+TEST(NotaFiscal, RegeneratingAdjustsTheIcmsCodesOfTheNormalRegime) {
   struct Caso {
     const char* crt;
     bool regerar;
     TfcCSTIcms esperados[4];
   };
   const Caso casos[] = {
-      {"3", true, {cstRep41, cstPart90, cstPart10, cst00}},
-      {"3", false, {cst41, cst90, cst10, cst00}},
-      {"1", true, {cst41, cst90, cst10, cst00}},
+      {"3",
+       true,
+       {TfcCSTIcms::cstRep41, TfcCSTIcms::cstPart90, TfcCSTIcms::cstPart10, TfcCSTIcms::cst00}},
+      {"3", false, {TfcCSTIcms::cst41, TfcCSTIcms::cst90, TfcCSTIcms::cst10, TfcCSTIcms::cst00}},
+      {"1", true, {TfcCSTIcms::cst41, TfcCSTIcms::cst90, TfcCSTIcms::cst10, TfcCSTIcms::cst00}},
   };
   for (const Caso& caso : casos) {
     TFiscalNFe fiscal;
@@ -316,7 +318,7 @@ TEST(NotaFiscal, RegerarAjustaOsCodigosICMSDoRegimeNormal) {
   }
 }
 
-TEST(NotaFiscal, ChaveQueNaoPodeSerCompostaEncerraComErro) {
+TEST(NotaFiscal, AKeyThatCannotBeComposedEndsWithAnError) {
   NotaFiscal nota{TConfiguracoesNFe{}};
   nota.NFe.infNFe.ID = "NFe35190211222333000181650010000000431000000007";
   nota.NFe.Ide.cDV = 7;
@@ -334,7 +336,7 @@ TEST(NotaFiscal, ChaveQueNaoPodeSerCompostaEncerraComErro) {
   EXPECT_EQ(nota.NFe.Ide.cDV, 7);
 }
 
-TEST(NotaFiscal, NomeDoArquivoSegueAChaveNova) {
+TEST(NotaFiscal, TheFileNameFollowsTheNewKey) {
   const std::string divergente = LerArquivo(Fixture("nfce-id-divergente.xml"));
   NotaFiscal nota{TConfiguracoesNFe{}};
   nota.NomeArq = "/xml/loja/nota.xml";

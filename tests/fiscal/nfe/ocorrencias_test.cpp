@@ -32,7 +32,7 @@ std::vector<std::string> PeloLeitor(const std::string& pai, const std::string& t
   }
 }
 
-TEST(TOcorrencias, MesmosGruposQueOLeitor) {
+TEST(TOcorrencias, GivesTheGroupsTheScannerGives) {
   struct Caso {
     const char* nome;
     std::string pai;
@@ -56,7 +56,7 @@ TEST(TOcorrencias, MesmosGruposQueOLeitor) {
 
 // Parents made of start and closing tags of the group, of a similar one and of filler, so that
 // occurrences nest, lack their ends and overlap in every way.
-TEST(TOcorrencias, IgualAoLeitorEmTextosAleatorios) {
+TEST(TOcorrencias, MatchesTheScannerOnRandomTexts) {
   const std::vector<std::string> pecas = {
       "<vol>", "<vol>", "</vol>", "</vol>", "<vol ", "</vol:", "<volume>", "</volume>",
       "<vo",   "l>",    "x",      " ",      ">",     "<",      "/",        "\r\n"};

@@ -55,7 +55,7 @@ class RecorteLiteral {
   }
 };
 
-TEST(TRecorteItens, CortaAsLinhasDeItem) {
+TEST(TRecorteItens, CutsTheItemLines) {
   struct Caso {
     const char* nome;
     std::string documento;
@@ -87,7 +87,7 @@ TEST(TRecorteItens, CortaAsLinhasDeItem) {
   }
 }
 
-TEST(TRecorteItens, DepoisDoFimContinuaVazio) {
+TEST(TRecorteItens, StaysEmptyAfterTheEnd) {
   TRecorteItens recorte("<det nItem=\"1\">A</det><total>");
   EXPECT_EQ(recorte.Proximo(), "<det nItem=\"1\">A</det>");
   EXPECT_EQ(recorte.Proximo(), "");
@@ -96,7 +96,7 @@ TEST(TRecorteItens, DepoisDoFimContinuaVazio) {
 
 // Texts made of the marks, their pieces and a little filler, so that marks split, join and
 // overlap in every way: the cutter must give exactly what the literal form gives.
-TEST(TRecorteItens, IgualAoCorteLiteralEmTextosAleatorios) {
+TEST(TRecorteItens, MatchesTheLiteralCutOnRandomTexts) {
   const std::vector<std::string> pecas = {
       "<det nItem=", "<det nItem=", "<det nItem=", "</det>",  "</det>", "</det>",
       "<total",      "\r\n",        "\r",          "\n",      "\"1\">", "x",
@@ -117,7 +117,7 @@ TEST(TRecorteItens, IgualAoCorteLiteralEmTextosAleatorios) {
 // piece of a larger text, with marks in other letter cases, longer names and marks cut short
 // around it, it must cut exactly as the literal form, and place the pieces where the cutter made
 // from the plain text places them.
-TEST(TRecorteItens, PeloIndiceIgualAoCorteLiteral) {
+TEST(TRecorteItens, CutsThroughTheIndexAsTheLiteralCutDoes) {
   const std::vector<std::string> pecas = {
       "<det nItem=", "<det nItem=", "</det>", "</det>", "<total",      "<TOTAL",
       "<Total",      "<totalX",     "<tota",  "l",      "<DET nItem=", "<det  nItem=",
@@ -149,7 +149,7 @@ TEST(TRecorteItens, PeloIndiceIgualAoCorteLiteral) {
 
 // Where each piece is written whole in the document, when it is: the piece itself must be
 // found there, and a piece the document holds whole must be placed.
-TEST(TRecorteItens, PosicaoNoDocumento) {
+TEST(TRecorteItens, PlacesEachPieceTheDocumentHoldsWhole) {
   struct Caso {
     const char* nome;
     std::string documento;

@@ -5,15 +5,16 @@
 
 #include "base/currency.h"
 #include "base/date_time.h"
+#include "fiscal/conversao.h"
 #include "fiscal/leitor.h"
 
-namespace ruz::fiscal::nfe {
+namespace ruz::fiscal {
 
-// Reads the fields of the scanner's current group (TLeitor::Grupo) in the form the models store
-// them: text as UTF-8, integers, money rounded to four places, double, date-time, and coded
-// values through their text-to-value conversion. Absent fields give empty text, 0 or the
-// conversion's value for the empty text (or "0" for a code read as a number); the conversions'
-// success flag is not consulted. A malformed date or time fails with base::ConversionError.
+// The field reading of the NF-e and CF-e readers: reads the fields of the scanner's current group
+// (TLeitor::Grupo) in the form the models store them: text as UTF-8, integers, money rounded to
+// four places, double, date-time, and coded values through their code table. Absent fields give
+// empty text, 0 or the code table's value for the empty text (or for "0", a code read as a number).
+// A malformed date or time fails with base::ConversionError.
 //
 // Each value is what TLeitor::rCampo of the field's kind gives, converted as TValorCampo
 // converts it; the common kinds are converted straight from the field's text in the document
@@ -32,28 +33,32 @@ class TCampos {
   base::DateTime Dat(std::string_view tag) const { return Data(TfcTipoCampo::tcDat, tag); }
   base::DateTime DatHor(std::string_view tag) const { return Data(TfcTipoCampo::tcDatHor, tag); }
   base::DateTime Hor(std::string_view tag) const { return Data(TfcTipoCampo::tcHor, tag); }
+  // The CF-e's compact forms, YYYYMMDD and HHMMSS.
+  base::DateTime DatCFe(std::string_view tag) const { return Data(TfcTipoCampo::tcDatCFe, tag); }
+  base::DateTime HorCFe(std::string_view tag) const { return Data(TfcTipoCampo::tcHorCFe, tag); }
   // The CNPJ, or the CPF when the CNPJ is absent or blank.
   std::string CNPJCPF() const;
-  // The quoted value of an attribute, named with its "=" ("Id=").
+  // The quoted value of an attribute, its name matched as written (usually with its "=", as in
+  // "Id=").
   std::string Atributo(std::string_view nome, std::string_view tag = {}) const;
 
-  // A coded field written as text ("00", "SN").
-  template <class E>
-  E Cod(E (*conversao)(bool&, std::string_view), std::string_view tag) const {
-    bool ok = false;
+  // A coded field written as text ("00", "SN"), through its code table. A text without an entry
+  // (an absent field, an unknown code) gives the table's fallback value, PadraoDe<E>(): the
+  // document is read whatever its codes say, as a malformed number reads as 0.
+  template <ComCodigos E>
+  E Cod(std::string_view tag) const {
     const std::string_view conteudo = leitor_.rConteudo(tag);
-    if (!TemReferencia(conteudo)) return conversao(ok, conteudo);
-    return conversao(ok, ReverterFiltroTextoXML(conteudo));
+    if (!TemReferencia(conteudo)) return StrToEnumeradoOuPadrao<E>(conteudo);
+    return StrToEnumeradoOuPadrao<E>(ReverterFiltroTextoXML(conteudo));
   }
-  // A coded field read as a number and converted through the number's text ("102", "0" when
-  // absent).
-  template <class E>
-  E CodNum(E (*conversao)(bool&, std::string_view), TfcTipoCampo tipo, std::string_view tag) const {
-    bool ok = false;
+  // A coded field read as a number of kind `tipo` and converted through the number's text
+  // ("102", "0" when absent), with Cod's fallback.
+  template <ComCodigos E>
+  E CodNum(TfcTipoCampo tipo, std::string_view tag) const {
     if (tipo == TfcTipoCampo::tcInt) {
-      return conversao(ok, std::to_string(InteiroDoCampo(leitor_.rConteudo(tag))));
+      return StrToEnumeradoOuPadrao<E>(std::to_string(InteiroDoCampo(leitor_.rConteudo(tag))));
     }
-    return conversao(ok, leitor_.rCampo(tipo, tag).AsString());
+    return StrToEnumeradoOuPadrao<E>(leitor_.rCampo(tipo, tag).AsString());
   }
 
  private:
@@ -69,4 +74,4 @@ class TCampos {
   const TLeitor& leitor_;
 };
 
-}  // namespace ruz::fiscal::nfe
+}  // namespace ruz::fiscal

@@ -1,8 +1,8 @@
-#include "fiscal/nfe/campos.h"
+#include "fiscal/campos.h"
 
 #include "fiscal/arquivo_texto.h"
 
-namespace ruz::fiscal::nfe {
+namespace ruz::fiscal {
 
 std::string TCampos::Str(std::string_view tag) const {
   const std::string_view conteudo = leitor_.rConteudo(tag);
@@ -38,4 +38,4 @@ base::DateTime TCampos::Data(TfcTipoCampo tipo, std::string_view tag) const {
   return leitor_.rCampo(tipo, tag).AsDateTime();
 }
 
-}  // namespace ruz::fiscal::nfe
+}  // namespace ruz::fiscal
