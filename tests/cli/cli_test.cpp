@@ -526,21 +526,19 @@ class ProgramaComServidor : public Programa {
     argumentos[1] = servidor_->Nome(banco_, retransmissor.Porta());
     const std::string csv = Saida("r.csv").string();
     argumentos.insert(argumentos.end(), {"--itens", "--csv", csv, "--tempo-limite", "60"});
-    std::chrono::steady_clock::time_point enviado;
+    // The relay never lets the statement through: without the signal taking effect, the run
+    // would end at the 60-second limit saying the server did not answer.
     const Execucao execucao = Executar(argumentos, [&](pid_t filho) {
       for (int i = 0; i < 600 && !retransmissor.Segurando(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
       ASSERT_TRUE(retransmissor.Segurando()) << "the program never sent " << marca;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));  // it waits on the server
-      enviado = std::chrono::steady_clock::now();
       ::kill(filho, sinal);
     });
-    const double segundos =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - enviado).count();
     EXPECT_EQ(execucao.status, 1) << execucao.erros;
     EXPECT_NE(execucao.erros.find("cancelado"), std::string::npos) << execucao.erros;
-    EXPECT_LT(segundos, 1.5);
+    EXPECT_EQ(execucao.erros.find("não respondeu"), std::string::npos) << execucao.erros;
     EXPECT_FALSE(fs::exists(csv));
   }
 

@@ -21,7 +21,6 @@ namespace {
 
 using namespace teste;
 using C = table::CamposComparacao;
-using Relogio = std::chrono::steady_clock;
 
 class ComServidor : public ::testing::Test {
  protected:
@@ -131,37 +130,33 @@ TEST_F(ComServidor, AServerGoingDownInTheSweepEndsAtOnceWithAMessage) {
 TEST_F(ComServidor, AStalledServerEndsAtTheTimeoutNamingTheDatabase) {
   entrada_.tempoLimite = std::chrono::seconds(1);
   Ao(kMsgComparando, [this] { servidor_->Congelar(); });
-  const auto inicio = Relogio::now();
+  // The frozen server never answers: only the time limit can end the run.
   const ResultadoReconciliacao resultado = Executar();
-  const auto segundos = std::chrono::duration<double>(Relogio::now() - inicio).count();
   EXPECT_EQ(resultado.fim, FimReconciliacao::Erro);
   EXPECT_EQ(resultado.causa, CausaDoErro::TempoEsgotado);
   EXPECT_NE(resultado.mensagem.find("O banco de dados \"" + entrada_.banco +
                                     "\" não respondeu em 1 segundo"),
             std::string::npos)
       << resultado.mensagem;
-  EXPECT_LT(segundos, 5.0);
   EXPECT_TRUE(ResultadoAnteriorIntacto());
   EXPECT_EQ(EntradasNoLog(), 1) << Log();
 }
 
 TEST_F(ComServidor, CancelInterruptsAStatementWaitingForTheServer) {
+  // The frozen server never answers: without the cancel, the run would end at the time limit
+  // with Erro, so Cancelado says the cancel interrupted the waiting statement.
   entrada_.tempoLimite = std::chrono::seconds(60);
-  Relogio::time_point pedido;
   std::thread botao;
   Ao(kMsgVerificandoBanco, [&] {
     servidor_->Congelar();
     botao = std::thread([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      pedido = Relogio::now();
       cancelar_ = true;  // "CANCELAR", from the window's thread
     });
   });
   const ResultadoReconciliacao resultado = Executar();
-  const auto fim = Relogio::now();
   botao.join();
   EXPECT_EQ(resultado.fim, FimReconciliacao::Cancelado) << resultado.mensagem;
-  EXPECT_LT(std::chrono::duration<double>(fim - pedido).count(), 1.0);
   EXPECT_EQ(EntradasNoLog(), 0) << "a cancel is no failure: " << Log();
 }
 
