@@ -26,16 +26,6 @@ class BufferRow : public RowValues {
   const std::vector<Cell>& cells_;
 };
 
-class RecordRow : public RowValues {
- public:
-  RecordRow(const VersionStore& store, std::uint32_t record) : store_(store), record_(record) {}
-  Cell Stored(std::size_t field) const override { return store_.Get(record_, field); }
-
- private:
-  const VersionStore& store_;
-  std::uint32_t record_;
-};
-
 }  // namespace
 
 base::Currency MoneyOf(const Cell& cell) {
@@ -62,25 +52,11 @@ void WorkingTable::Impl::DiscardRows(State newState) {
 
 // --- Checks -------------------------------------------------------------------------------
 
-void WorkingTable::Impl::RequireOpen() const {
-  if (state == State::kClosed) {
-    throw TableError("A tabela " + name +
-                     " está fechada: faça um processamento ou carregue um backup e tente de novo.");
-  }
-}
-
 std::size_t WorkingTable::Impl::RequireField(std::string_view fieldName) const {
   for (std::size_t f = 0; f < fields.size(); ++f) {
     if (detail::EqualNoCase(fields[f].name, fieldName)) return f;
   }
   throw TableError("A tabela " + name + " não tem o campo " + std::string(fieldName) + ".");
-}
-
-// --- Reading ------------------------------------------------------------------------------
-
-Cell WorkingTable::Impl::Value(std::uint32_t record, std::size_t field) const {
-  if (fields[field].IsCalculated()) return fields[field].calculation(RecordRow(versions, record));
-  return versions.Get(record, field);
 }
 
 // --- Open row -----------------------------------------------------------------------------

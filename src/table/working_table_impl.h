@@ -70,6 +70,17 @@ struct CellEqual {
 // Rows by value of one field, each bucket in the current order, so a locate takes the front.
 using LocateIndex = std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash, CellEqual>;
 
+// The stored values of one record, for a calculated field.
+class RecordRow : public RowValues {
+ public:
+  RecordRow(const VersionStore& store, std::uint32_t record) : store_(store), record_(record) {}
+  Cell Stored(std::size_t field) const override { return store_.Get(record_, field); }
+
+ private:
+  const VersionStore& store_;
+  std::uint32_t record_;
+};
+
 }  // namespace detail
 
 struct WorkingTable::Impl {
@@ -115,7 +126,14 @@ struct WorkingTable::Impl {
   void DiscardRows(State newState);
 
   // --- Checks -------------------------------------------------------------------------------
-  void RequireOpen() const;
+  // Inline, as SlotAt and Value below: the grid and the analysis read cells one by one.
+  void RequireOpen() const {
+    if (state == State::kClosed) {
+      throw TableError(
+          "A tabela " + name +
+          " está fechada: faça um processamento ou carregue um backup e tente de novo.");
+    }
+  }
   std::size_t RequireField(std::string_view fieldName) const;
 
   // --- Notifications ------------------------------------------------------------------------
@@ -156,10 +174,24 @@ struct WorkingTable::Impl {
   // Leaves the order of addition for the tree, which a deletion or an index needs.
   void BuildOrderTree();
   std::optional<std::size_t> CurrentPosition() const;
-  std::uint32_t SlotAt(std::size_t position) const;
+  std::uint32_t SlotAt(std::size_t position) const {
+    if (position >= Size()) {
+      throw TableError("Linha " + std::to_string(position) + " fora da tabela " + name + ".");
+    }
+    if (additionOrder) return static_cast<std::uint32_t>(position);
+    if (cachedSlot == detail::kNoRecord || cachedPosition != position) {
+      cachedSlot = *order.find_by_order(position);
+      cachedPosition = position;
+    }
+    return cachedSlot;
+  }
   void ForgetCache() { cachedSlot = detail::kNoRecord; }
   void RebuildOrder();
-  Cell Value(std::uint32_t record, std::size_t field) const;
+  Cell Value(std::uint32_t record, std::size_t field) const {
+    if (fields[field].IsCalculated())
+      return fields[field].calculation(detail::RecordRow(versions, record));
+    return versions.Get(record, field);
+  }
 
   // --- Locate indexes -----------------------------------------------------------------------
   std::vector<std::uint32_t>& BucketFor(detail::LocateIndex& index, std::size_t field,

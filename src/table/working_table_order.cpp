@@ -44,18 +44,6 @@ std::optional<std::size_t> WorkingTable::Impl::CurrentPosition() const {
   return PositionOf(*currentSlot);
 }
 
-std::uint32_t WorkingTable::Impl::SlotAt(std::size_t position) const {
-  if (position >= Size()) {
-    throw TableError("Linha " + std::to_string(position) + " fora da tabela " + name + ".");
-  }
-  if (additionOrder) return static_cast<std::uint32_t>(position);
-  if (cachedSlot == kNoRecord || cachedPosition != position) {
-    cachedSlot = *order.find_by_order(position);
-    cachedPosition = position;
-  }
-  return cachedSlot;
-}
-
 void WorkingTable::Impl::RebuildOrder() {
   const bool allRows =
       std::find(slotRecord.begin(), slotRecord.end(), kNoRecord) == slotRecord.end();
