@@ -11,7 +11,8 @@ FechamentoEmSegundoPlano::~FechamentoEmSegundoPlano() {
   for (std::future<void>& fechamento : fechamentos_) fechamento.wait();
 }
 
-void FechamentoEmSegundoPlano::Fechar(std::unique_ptr<Conexao> conexao) {
+void FechamentoEmSegundoPlano::Fechar(std::unique_ptr<Conexao> conexao,
+                                      std::function<void()> antes) {
   if (!conexao) return;
   conexao->EsquecerCancelamento();
   std::lock_guard trava(mutex_);
@@ -20,10 +21,12 @@ void FechamentoEmSegundoPlano::Fechar(std::unique_ptr<Conexao> conexao) {
     return fechamento.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   });
   // Disconnect never throws; the destructor then finds nothing left to close.
-  fechamentos_.push_back(std::async(std::launch::async, [conexao = std::move(conexao)]() mutable {
-    conexao->Disconnect();
-    conexao.reset();
-  }));
+  fechamentos_.push_back(std::async(
+      std::launch::async, [conexao = std::move(conexao), antes = std::move(antes)]() mutable {
+        if (antes) antes();
+        conexao->Disconnect();
+        conexao.reset();
+      }));
 }
 
 }  // namespace ruz::db

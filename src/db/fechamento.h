@@ -2,6 +2,7 @@
 
 // Closing connections without making their user wait.
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -25,10 +26,11 @@ class FechamentoEmSegundoPlano {
   FechamentoEmSegundoPlano& operator=(const FechamentoEmSegundoPlano&) = delete;
   ~FechamentoEmSegundoPlano();
 
-  // Takes the connection, whose queries must all be destroyed already, and closes it; from now
-  // on its watch ignores the cancel flag, which may go before the connection is closed (a
-  // server that does not answer is still given up after the time limit).
-  void Fechar(std::unique_ptr<Conexao> conexao);
+  // Takes the connection and closes it, after `antes` (when given) has run on the closing
+  // thread: every query of the connection must be destroyed by then. From now on its watch
+  // ignores the cancel flag, which may go before the connection is closed (a server that does
+  // not answer is still given up after the time limit).
+  void Fechar(std::unique_ptr<Conexao> conexao, std::function<void()> antes = {});
 
  private:
   std::mutex mutex_;

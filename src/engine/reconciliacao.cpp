@@ -21,81 +21,90 @@ namespace ruz::engine {
 using table::WorkingTable;
 namespace {
 
-// The end of a run's connection, after its queries are gone: handed over to `fechamento` when
-// there is one, closed here otherwise. Counts the statements the run executed either way.
+// The run's two queries, and the preparation of their batched statements on a thread of its own
+// while the folder is read (the connection is idle then: preparing their long texts takes a
+// tenth of a second or more). Ending waits for a preparation still under way, then closes the
+// queries.
+class ConsultasDaExecucao {
+ public:
+  explicit ConsultasDaExecucao(db::Conexao& conexao) : ibqVendas(conexao), ibqProdutos(conexao) {}
+  ConsultasDaExecucao(const ConsultasDaExecucao&) = delete;
+  ConsultasDaExecucao& operator=(const ConsultasDaExecucao&) = delete;
+  ~ConsultasDaExecucao() {
+    if (preparo_.valid()) preparo_.wait();
+    ibqVendas.Close();
+    ibqProdutos.Close();
+  }
+
+  // Starts the preparation; nothing else may use the connection until TamanhoDaChave.
+  void Preparar(TipoXML tipo, bool incluirProdutos) {
+    preparo_ = std::async(std::launch::async, [this, tipo, incluirProdutos] {
+      std::optional<unsigned> tamanho;
+      try {
+        tamanho = db::TamanhoDaChave(ibqVendas, ModeloFiscal(tipo));
+        if (incluirProdutos) db::PrepararConsProdLote(ibqProdutos);
+      } catch (const std::exception&) {
+        // A statement that cannot be prepared fails again when it runs, and is logged then.
+      }
+      return tamanho;
+    });
+  }
+
+  // Waits for the preparation: the size of the sales' key column, when it could be read.
+  std::optional<unsigned> TamanhoDaChave() { return preparo_.get(); }
+
+  db::Consulta ibqVendas;
+  db::Consulta ibqProdutos;
+
+ private:
+  std::future<std::optional<unsigned>> preparo_;
+};
+
+// The end of a run's connection and its queries: handed over to `fechamento` when there is one
+// (a preparation still under way, after a cancel in the import, is waited for there too),
+// closed here otherwise. Counts the statements the run executed either way.
 class FimDaConexao {
  public:
-  FimDaConexao(std::unique_ptr<db::Conexao>& conexao, db::FechamentoEmSegundoPlano* fechamento,
-               std::uint64_t& comandos)
-      : conexao_(conexao), fechamento_(fechamento), comandos_(comandos) {}
+  FimDaConexao(std::unique_ptr<db::Conexao>& conexao,
+               std::shared_ptr<ConsultasDaExecucao>& consultas,
+               db::FechamentoEmSegundoPlano* fechamento, std::uint64_t& comandos)
+      : conexao_(conexao), consultas_(consultas), fechamento_(fechamento), comandos_(comandos) {}
   FimDaConexao(const FimDaConexao&) = delete;
   FimDaConexao& operator=(const FimDaConexao&) = delete;
 
   ~FimDaConexao() {
     comandos_ = conexao_->ComandosExecutados();
     if (fechamento_ != nullptr) {
-      fechamento_->Fechar(std::move(conexao_));
+      fechamento_->Fechar(std::move(conexao_),
+                          [consultas = std::move(consultas_)]() mutable { consultas.reset(); });
     } else {
+      consultas_.reset();
       conexao_->Disconnect();
     }
   }
 
  private:
   std::unique_ptr<db::Conexao>& conexao_;
+  std::shared_ptr<ConsultasDaExecucao>& consultas_;
   db::FechamentoEmSegundoPlano* fechamento_;
   std::uint64_t& comandos_;
 };
 
-// The clean-up that ends every run, however it ends: the XML table shows its changes again
-// and the queries close.
-class Limpeza {
+// Every run, however it ends, lets the XML table show its changes again.
+class RetomadaDasAtualizacoes {
  public:
-  Limpeza(WorkingTable& cdsXML, db::Consulta& ibqVendas, db::Consulta& ibqProdutos)
-      : cdsXML_(cdsXML), ibqVendas_(ibqVendas), ibqProdutos_(ibqProdutos) {}
-  Limpeza(const Limpeza&) = delete;
-  Limpeza& operator=(const Limpeza&) = delete;
+  explicit RetomadaDasAtualizacoes(WorkingTable& cdsXML) : cdsXML_(cdsXML) {}
+  RetomadaDasAtualizacoes(const RetomadaDasAtualizacoes&) = delete;
+  RetomadaDasAtualizacoes& operator=(const RetomadaDasAtualizacoes&) = delete;
 
   void AtualizacoesSuspensas() { suspensas_ = true; }
-
-  ~Limpeza() {
+  ~RetomadaDasAtualizacoes() {
     if (suspensas_) cdsXML_.ResumeUpdates();
-    ibqVendas_.Close();
-    ibqProdutos_.Close();
   }
 
  private:
   WorkingTable& cdsXML_;
-  db::Consulta& ibqVendas_;
-  db::Consulta& ibqProdutos_;
   bool suspensas_ = false;
-};
-
-// Prepares the statements of the matching pass and of the sweep on a thread of its own, while
-// nothing else uses the connection; waits for it before the connection is used again or closed.
-class PreparoAntecipado {
- public:
-  PreparoAntecipado(const EntradaReconciliacao& entrada, db::Consulta& ibqVendas,
-                    db::Consulta& ibqProdutos)
-      : futuro_(std::async(std::launch::async, [&entrada, &ibqVendas, &ibqProdutos] {
-          std::optional<unsigned> tamanho;
-          try {
-            tamanho = db::TamanhoDaChave(ibqVendas, ModeloFiscal(entrada.tipo));
-            if (entrada.incluirProdutos) db::PrepararConsProdLote(ibqProdutos);
-          } catch (const std::exception&) {
-            // A statement that cannot be prepared fails again when it runs, and is logged then.
-          }
-          return tamanho;
-        })) {}
-  PreparoAntecipado(const PreparoAntecipado&) = delete;
-  PreparoAntecipado& operator=(const PreparoAntecipado&) = delete;
-  ~PreparoAntecipado() {
-    if (futuro_.valid()) futuro_.wait();
-  }
-
-  std::optional<unsigned> TamanhoDaChave() { return futuro_.get(); }
-
- private:
-  std::future<std::optional<unsigned>> futuro_;
 };
 
 ResultadoReconciliacao Cancelado() {
@@ -162,27 +171,25 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
                                 const std::atomic<bool>& cancelar, db::RegistroDeFalhas& falhas,
                                 db::FechamentoEmSegundoPlano* fechamento, std::uint64_t& comandos) {
   auto conexao = std::make_unique<db::Conexao>(entrada.credenciais);
-  // Ends after the queries, which use the connection until they are destroyed.
-  FimDaConexao fimDaConexao(conexao, fechamento, comandos);
   conexao->SetBeforeConnect([&entrada] { return entrada.banco; });
   const std::chrono::seconds limite =
       entrada.tempoLimite.value_or(std::chrono::seconds(db::CarregarTempoLimite()));
   conexao->SetVigilancia(&cancelar, limite);
-  db::Consulta ibqVendas(*conexao);
-  db::Consulta ibqProdutos(*conexao);
-  Limpeza limpeza(cdsXML, ibqVendas, ibqProdutos);
+  auto consultas = std::make_shared<ConsultasDaExecucao>(*conexao);
+  FimDaConexao fimDaConexao(conexao, consultas, fechamento, comandos);
+  db::Consulta& ibqVendas = consultas->ibqVendas;
+  db::Consulta& ibqProdutos = consultas->ibqProdutos;
+  RetomadaDasAtualizacoes retomada(cdsXML);
 
   if (auto falha = AbrirBanco(*conexao, entrada.banco)) return *falha;
 
-  // The batched statements are prepared while the folder is read (the connection is idle
-  // then): preparing their long texts takes a tenth of a second or more.
-  PreparoAntecipado preparo(entrada, ibqVendas, ibqProdutos);
+  consultas->Preparar(entrada.tipo, entrada.incluirProdutos);
 
   cdsXML.Close();
   cdsXML.SetFormatSettings(entrada.formatos);
   cdsXML.Create();
   cdsXML.SuspendUpdates();
-  limpeza.AtualizacoesSuspensas();
+  retomada.AtualizacoesSuspensas();
 
   table::ComplementoDaComparacao lido;
   const ResultadoImportacao importacao =
@@ -201,7 +208,7 @@ ResultadoReconciliacao Executar(const EntradaReconciliacao& entrada, WorkingTabl
   }
   cdsXML.SetIndexField("NUMERO");
   observador.ProcessarEventos();
-  const std::optional<unsigned> tamanhoDaChave = preparo.TamanhoDaChave();
+  const std::optional<unsigned> tamanhoDaChave = consultas->TamanhoDaChave();
   if (cancelar.load()) return Cancelado();
 
   const ResultadoAnterior anterior(cdsComparacao);

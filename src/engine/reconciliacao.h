@@ -149,9 +149,9 @@ struct ResultadoReconciliacao {
 // While a statement waits on the database, setting `cancelar` cancels it (within a second);
 // queries that fail otherwise keep their row-by-row behaviour and are counted in the result.
 //
-// Whatever the ending, the run resumes the display updates of the XML table and closes its
-// queries before it returns. Its database connection is closed before it returns too, or, when
-// `fechamento` is given, handed over to it to close while the caller goes on (the tables are
+// Whatever the ending, the run resumes the display updates of the XML table before it returns,
+// and closes its queries and its database connection before it returns too, or, when
+// `fechamento` is given, hands them over to it to close while the caller goes on (the tables are
 // finished either way). It never throws.
 ResultadoReconciliacao ExecutarReconciliacao(const EntradaReconciliacao& entrada,
                                              table::WorkingTable& cdsXML,

@@ -201,6 +201,21 @@ TEST_F(Reconciliacao, ARunHandingItsConnectionToACloserGivesTheSameTablesAndLeav
   EXPECT_EQ(Linhas(*cdsComparacao_), comFechamento);
 }
 
+TEST_F(Reconciliacao, ACancelInTheImportLeavesTheStatementsBeingPreparedToTheCloser) {
+  CriarLoja(8, 8);
+  // The statements of the matching pass are being prepared while the first files are read.
+  observador_.aoRegistrar = CancelarNo(cancelar_, observador_, "eventos", 2);
+  {
+    db::FechamentoEmSegundoPlano fechamento;
+    const ResultadoReconciliacao resultado = ExecutarReconciliacao(
+        entrada_, *cdsXML_, *cdsComparacao_, complemento_, observador_, cancelar_, &fechamento);
+    EXPECT_EQ(resultado.fim, FimReconciliacao::Cancelado);
+    EXPECT_TRUE(ResultadoAnteriorIntacto());
+    EXPECT_FALSE(cdsXML_->UpdatesSuspended());
+  }
+  EXPECT_EQ(db::teste::OutrasConexoes(entrada_.banco), 0);
+}
+
 TEST_F(Reconciliacao, AnImportErrorStopsAtTheFirstBadFileOfTheListing) {
   CriarLoja(30, 30);
   // Sorts after the first few authorised documents and before the rest.
