@@ -344,6 +344,9 @@ void Consulta::Close() noexcept {
 
 bool Consulta::FetchOne() {
   if (!cursor_) return false;
+  // Rows of an open cursor come fast, each one a short operation the watch seldom sees under
+  // way: the cancel flag is read here too, so that walking a long result stops at the next row.
+  if (conexao_.CancelamentoPedido()) throw OperacaoCancelada(kMensagemCancelado);
   const std::size_t length = columns_->MessageLength();
   rows_.resize((rowCount_ + 1) * length);
   bool fetched = false;
@@ -364,10 +367,7 @@ bool Consulta::FetchOne() {
 
 void Consulta::FetchAll() {
   if (!Active()) throw DatabaseError(ConsultaFechada());
-  // Rows of an open cursor come fast, each one a short operation the watch seldom sees under
-  // way: the cancel flag is read here too, so that a long result stops at the next row.
   while (FetchOne()) {
-    if (conexao_.CancelamentoPedido()) throw OperacaoCancelada(kMensagemCancelado);
   }
 }
 

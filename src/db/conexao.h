@@ -165,8 +165,8 @@ class Consulta {
 
   // Rows fetched so far; after FetchAll, every row of the result.
   std::size_t RowCount() const { return rowCount_; }
-  // Fetches the rest of the result; fails with OperacaoCancelada at the next row once the
-  // cancel flag of the connection's watch is set.
+  // Fetches the rest of the result. Fetching a row (here, in Next and in Open) fails with
+  // OperacaoCancelada once the cancel flag of the connection's watch is set.
   void FetchAll();
   // Moving on a closed query fails with DatabaseError.
   void First();

@@ -561,18 +561,23 @@ TEST_P(QueriesTest, ARepeatedFailureIsLoggedOnceWithItsCount) {
   EXPECT_EQ(log.find("Column unknown | SQL => SELECT 2\r\n (repetido"), std::string::npos);
 }
 
-TEST_P(QueriesTest, FetchingTheRestStopsAtTheNextRowOnceTheRunIsCancelled) {
+TEST_P(QueriesTest, NoFurtherRowIsFetchedOnceTheRunIsCancelled) {
   for (int controle = 1; controle <= 4; ++controle) {
     database_->AddSale({.caixa = kCaixa, .controle = controle, .numero = controle});
   }
   Ready();
   std::atomic<bool> cancelar{false};
   conexao_->SetVigilancia(&cancelar, std::chrono::milliseconds(0));
-  Period(65, kCaixa, kCaixa);
-  ASSERT_EQ(vendas_->RowCount(), 1u);
-  cancelar = true;
-  EXPECT_THROW(vendas_->FetchAll(), OperacaoCancelada);
-  EXPECT_EQ(vendas_->RowCount(), 2u);
+  // Walking row by row and fetching the rest both stop at the next row.
+  for (const auto avancar : {+[](Consulta& consulta) { consulta.Next(); },
+                             +[](Consulta& consulta) { consulta.FetchAll(); }}) {
+    cancelar = false;
+    Period(65, kCaixa, kCaixa);
+    ASSERT_EQ(vendas_->RowCount(), 1u);
+    cancelar = true;
+    EXPECT_THROW(avancar(*vendas_), OperacaoCancelada);
+    EXPECT_EQ(vendas_->RowCount(), 1u);
+  }
 }
 
 TEST_P(QueriesTest, AConnectionHandedToTheCloserIsClosedWhenTheCloserEnds) {
