@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libpugixml-dev libarchive-dev libxlsxwriter-dev python3-openpyxl python3-lxml time
+  qt6-base-dev libpugixml-dev libarchive-dev liburing-dev libxlsxwriter-dev python3-openpyxl python3-lxml time
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   xvfb xauth fonts-wine fonts-dejavu-core qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream lintian man-db

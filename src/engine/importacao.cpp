@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 #include "engine/leitura_entradas.h"
 #include "engine/linhas_xml.h"
 #include "engine/origens.h"
+#include "fiscal/leitura_em_lote.h"
 #include "table/tabelas.h"
 
 namespace ruz::engine {
@@ -96,9 +98,12 @@ ResultadoImportacao ImportarPastaXML(const std::filesystem::path& pasta, TipoXML
       [&]() -> Leitura::Leitor {
         auto leitor = std::make_shared<LeitorDeEntradas>(caminhoPasta, tipo, incluirProdutos);
         return {[leitor, &nomes](std::size_t i) { return leitor->Tamanho(nomes[i]); },
-                [leitor, &nomes](std::size_t i) { return LerCapturando(*leitor, nomes[i]); }};
+                [leitor, &nomes](std::size_t i) { return LerCapturando(*leitor, nomes[i]); },
+                [leitor, &nomes](std::size_t primeiro, std::size_t quantos) {
+                  leitor->Preparar(std::span(nomes).subspan(primeiro, quantos));
+                }};
       },
-      threadsDeLeitura, LimitesDaLeitura{std::size_t{8} * std::max(threadsDeLeitura, 1u)});
+      threadsDeLeitura, LimitesPorLote(threadsDeLeitura, fiscal::TLeituraEmLote::kArquivosPorLote));
 
   std::unordered_set<std::string> chavesCanceladas;
   std::int64_t numerosInutilizados = 0;

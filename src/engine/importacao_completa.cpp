@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include "engine/linhas_xml.h"
 #include "engine/origens.h"
 #include "fiscal/arquivo_texto.h"
+#include "fiscal/leitura_em_lote.h"
 #include "table/tabelas.h"
 
 namespace ruz::engine {
@@ -183,9 +185,12 @@ ResultadoImportacao ImportarPastaCompleta(const std::filesystem::path& pasta, Ti
       [&]() -> Leitura::Leitor {
         auto leitor = std::make_shared<LeitorCompleto>(tipo, incluirProdutos);
         return {[leitor, &origens](std::size_t i) { return leitor->Tamanho(origens[i]); },
-                [leitor, &origens](std::size_t i) { return leitor->Ler(origens[i]); }};
+                [leitor, &origens](std::size_t i) { return leitor->Ler(origens[i]); },
+                [leitor, &origens](std::size_t primeiro, std::size_t quantos) {
+                  leitor->Preparar(std::span(origens).subspan(primeiro, quantos));
+                }};
       },
-      threadsDeLeitura, LimitesDaLeitura{std::size_t{8} * std::max(threadsDeLeitura, 1u)});
+      threadsDeLeitura, LimitesPorLote(threadsDeLeitura, fiscal::TLeituraEmLote::kArquivosPorLote));
 
   Consolidacao consolidacao(cdsXML, complemento);
   for (std::size_t i = 0; i < leitura.Quantidade(); ++i) {

@@ -19,9 +19,17 @@ namespace ruz::engine {
 struct LimitesDaLeitura {
   // Entries read and not yet taken.
   std::size_t entradas = 16;
+  // Consecutive entries a worker takes at a time (prepared together, then read one by one).
+  std::size_t lote = 1;
   // Bytes of the entries being read at the same time (an entry larger than this is read alone).
   std::uint64_t bytes = std::uint64_t{64} * 1024 * 1024;
 };
+
+// For `threads` workers taking `lote` entries at a time: a window where each worker's batch fits
+// twice, so that workers never wait for room while the consumer keeps up.
+inline LimitesDaLeitura LimitesPorLote(unsigned threads, std::size_t lote) {
+  return {2 * lote * std::max(threads, 1u), lote};
+}
 
 // Reads entry i on `threads` worker threads, each with a reader of its own, at most
 // `limites` ahead of the consumer, and hands the results out in list order. With no worker
@@ -33,10 +41,13 @@ class LeituraAntecipada {
  public:
   // How one thread reads (its functions own that thread's document models): entry i's size in
   // bytes, as far as it is known before reading, asked just before reading it (it may open the
-  // entry); and the reading. Without workers only the reading is used.
+  // entry); the reading; and, optionally, what may be done for the entries a worker takes
+  // together before the first of them is asked its size (such as reading their files in one
+  // go). Without workers only the reading is used.
   struct Leitor {
     std::function<std::uint64_t(std::size_t indice)> tamanho;
     std::function<Resultado(std::size_t indice)> ler;
+    std::function<void(std::size_t primeiro, std::size_t quantos)> preparar;
   };
   using CriarLeitor = std::function<Leitor()>;
 
@@ -44,6 +55,7 @@ class LeituraAntecipada {
                     LimitesDaLeitura limites)
       : quantidade_(quantidade), limites_(limites) {
     limites_.entradas = std::max<std::size_t>(limites_.entradas, 1);
+    limites_.lote = std::clamp<std::size_t>(limites_.lote, 1, limites_.entradas);
     if (threads == 0 || quantidade_ < 2) {
       leituraLocal_ = criar().ler;
       return;
@@ -122,35 +134,49 @@ class LeituraAntecipada {
 
   void Trabalhar(const Leitor& leitor) {
     for (;;) {
-      std::size_t indice = 0;
+      std::size_t primeiro = 0;
+      std::size_t quantos = 0;
       {
         std::unique_lock trava(mutex_);
         if (!Aguardar(trava, [this] { return proximoALer_ >= quantidade_ || NaJanela(); }) ||
             proximoALer_ >= quantidade_) {
           return;
         }
-        indice = proximoALer_++;
+        primeiro = proximoALer_;
+        quantos = std::min({limites_.lote, quantidade_ - primeiro,
+                            proximoAEntregar_ + anel_.size() - primeiro});
+        proximoALer_ += quantos;
       }
-      const std::uint64_t tamanho = leitor.tamanho(indice);
-      {
-        std::unique_lock trava(mutex_);
-        if (!Aguardar(trava, [&] { return Cabe(tamanho); })) return;
-        bytesEmLeitura_ += tamanho;
+      if (leitor.preparar) leitor.preparar(primeiro, quantos);
+      for (std::size_t indice = primeiro; indice < primeiro + quantos; ++indice) {
+        if (!LerEntrada(leitor, indice)) return;
       }
-      Resultado resultado = leitor.ler(indice);
-      bool acordarConsumidor = false;
-      bool acordarTrabalhadores = false;
-      {
-        std::lock_guard trava(mutex_);
-        bytesEmLeitura_ -= tamanho;
-        anel_[indice % anel_.size()].emplace(std::move(resultado));
-        acordarConsumidor =
-            consumidoresEsperando_ > 0 && indice <= aguardada_ && ProntasAte(aguardada_);
-        acordarTrabalhadores = tamanho > 0 && trabalhadoresEsperando_ > 0;
-      }
-      if (acordarConsumidor) pronto_.notify_all();
-      if (acordarTrabalhadores) espaco_.notify_all();
     }
+  }
+
+  // Reads one entry taken by this worker and puts it in its place; false when the reading stops
+  // meanwhile.
+  bool LerEntrada(const Leitor& leitor, std::size_t indice) {
+    const std::uint64_t tamanho = leitor.tamanho(indice);
+    {
+      std::unique_lock trava(mutex_);
+      if (!Aguardar(trava, [&] { return Cabe(tamanho); })) return false;
+      bytesEmLeitura_ += tamanho;
+    }
+    Resultado resultado = leitor.ler(indice);
+    bool acordarConsumidor = false;
+    bool acordarTrabalhadores = false;
+    {
+      std::lock_guard trava(mutex_);
+      bytesEmLeitura_ -= tamanho;
+      anel_[indice % anel_.size()].emplace(std::move(resultado));
+      acordarConsumidor =
+          consumidoresEsperando_ > 0 && indice <= aguardada_ && ProntasAte(aguardada_);
+      acordarTrabalhadores = tamanho > 0 && trabalhadoresEsperando_ > 0;
+    }
+    if (acordarConsumidor) pronto_.notify_all();
+    if (acordarTrabalhadores) espaco_.notify_all();
+    return true;
   }
 
   std::size_t quantidade_;

@@ -1,5 +1,6 @@
 #include "engine/leitura_completa.h"
 
+#include <array>
 #include <exception>
 #include <initializer_list>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "fiscal/arquivo_texto.h"
 #include "fiscal/cfe/cancelamento.h"
 #include "fiscal/cfe/fiscal_sat.h"
+#include "fiscal/leitura_em_lote.h"
 #include "fiscal/nfe/eventos.h"
 #include "fiscal/nfe/fiscal_nfe.h"
 #include "fiscal/tipo_documento.h"
@@ -223,6 +225,8 @@ struct LeitorCompleto::Modelos {
   fiscal::cfe::TFiscalSAT FiscalSAT1;
   fiscal::nfe::TFiscalNFe FiscalNFe1;
   LeitorZip zip;
+  fiscal::TLeituraEmLote lote;
+  std::string lidos;  // bytes taken from `lote` on their way to `arquivo`
   fiscal::TArquivoAberto arquivo;
   const Origem* origemAberta = nullptr;  // whose file `arquivo` holds open
   std::string bytes;
@@ -233,9 +237,22 @@ LeitorCompleto::LeitorCompleto(TipoXML tipo, bool incluirProdutos)
 
 LeitorCompleto::~LeitorCompleto() = default;
 
+void LeitorCompleto::Preparar(std::span<const Origem> origens) {
+  std::array<const std::string*, fiscal::TLeituraEmLote::kArquivosPorLote> arquivos{};
+  std::size_t quantos = 0;
+  for (const Origem& origem : origens) {
+    if (quantos < arquivos.size() && !origem.membro) arquivos[quantos++] = &origem.arquivo;
+  }
+  modelos_->lote.Ler(std::span(arquivos.data(), quantos));
+}
+
 std::uint64_t LeitorCompleto::Tamanho(const Origem& origem) {
   if (origem.membro) return origem.membro->tamanho.value_or(0);
-  modelos_->arquivo.Abrir(origem.arquivo);
+  if (modelos_->lote.Tomar(origem.arquivo, modelos_->lidos)) {
+    modelos_->arquivo.Adotar(origem.arquivo, modelos_->lidos);
+  } else {
+    modelos_->arquivo.Abrir(origem.arquivo);
+  }
   modelos_->origemAberta = &origem;
   return modelos_->arquivo.Tamanho();
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ class LeitorCompleto {
   ~LeitorCompleto();
   LeitorCompleto(const LeitorCompleto&) = delete;
   LeitorCompleto& operator=(const LeitorCompleto&) = delete;
+
+  // Reads together the files (not the archive members) among `origens`, for Tamanho and Ler to
+  // take them from memory; they must be asked for before the next call.
+  void Preparar(std::span<const Origem> origens);
 
   // The size in bytes of what Ler will read of `origem`, as far as it is known before reading
   // (0 when it is not): a file is opened here and read by the Ler that follows. Never throws.

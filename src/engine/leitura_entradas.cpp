@@ -1,6 +1,7 @@
 #include "engine/leitura_entradas.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -78,6 +79,7 @@ struct LeitorDeEntradas::Modelos {
 LeitorDeEntradas::LeitorDeEntradas(std::string caminhoPasta, TipoXML tipo, bool incluirProdutos)
     : caminhoPasta_(std::move(caminhoPasta)),
       pasta_(caminhoPasta_),
+      lote_(pasta_),
       tipo_(tipo),
       incluirProdutos_(incluirProdutos),
       modelos_(std::make_unique<Modelos>()) {}
@@ -103,9 +105,22 @@ bool EhNFe(TipoXML tipo, const std::string& nome) {
 
 }  // namespace
 
+void LeitorDeEntradas::Preparar(std::span<const std::string> nomes) {
+  std::array<const std::string*, fiscal::TLeituraEmLote::kArquivosPorLote> arquivos{};
+  std::size_t quantos = 0;
+  for (const std::string& nome : nomes) {
+    if (quantos < arquivos.size() && EhNFe(tipo_, nome)) arquivos[quantos++] = &nome;
+  }
+  lote_.Ler(std::span(arquivos.data(), quantos));
+}
+
 std::uint64_t LeitorDeEntradas::Tamanho(const std::string& nome) {
   if (EhNFe(tipo_, nome)) {
-    aberto_.Abrir(pasta_, nome);
+    if (lote_.Tomar(nome, lidos_)) {
+      aberto_.Adotar(pasta_, nome, lidos_);
+    } else {
+      aberto_.Abrir(pasta_, nome);
+    }
     nomeAberto_ = nome;
     return aberto_.Tamanho();
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,7 @@
 #include "base/date_time.h"
 #include "engine/reconciliacao.h"
 #include "fiscal/arquivo_texto.h"
+#include "fiscal/leitura_em_lote.h"
 
 namespace ruz::fiscal::cfe {
 class TCFe;
@@ -91,6 +93,10 @@ class LeitorDeEntradas {
   LeitorDeEntradas(const LeitorDeEntradas&) = delete;
   LeitorDeEntradas& operator=(const LeitorDeEntradas&) = delete;
 
+  // Reads together the files of the entries `nomes` that are read whole (the NF-e files), for
+  // Tamanho and Ler to take them from memory; they must be asked for before the next call.
+  void Preparar(std::span<const std::string> nomes);
+
   // The size of the entry `nome` as far as it is known before reading it, for the bytes read at
   // the same time: an NF-e file is opened now (Ler then reads it), another file read is asked
   // its size; 0 for the entries whose name alone tells what they hold, and for a file that cannot
@@ -105,6 +111,9 @@ class LeitorDeEntradas {
   struct Modelos;
   std::string caminhoPasta_;
   fiscal::TPasta pasta_;
+  fiscal::TLeituraEmLote lote_;
+  // Bytes taken from lote_ on their way to aberto_.
+  std::string lidos_;
   // The file Tamanho opened, and its entry's name.
   fiscal::TArquivoAberto aberto_;
   std::string nomeAberto_;

@@ -200,10 +200,7 @@ std::string TipoDoArquivo(mode_t modo) {
   FalharAoAbrir(caminho, "o arquivo passa de 64 MiB, grande demais para um documento fiscal");
 }
 
-constexpr int kModoDeAbrir = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-
-// Opening never waits: a named pipe without a writer opens at once and is then refused as not
-// a regular file. A socket cannot be opened at all; it is named as such too.
+// A socket cannot be opened at all; it is named as what it is, as a pipe or a device is.
 [[noreturn]] void FalharAoAbrirComErro(const std::string& caminho, int erro) {
   struct stat info {};
   if (erro == ENXIO && ::stat(caminho.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
@@ -235,12 +232,26 @@ void TArquivoAberto::Fechar() {
   descritor_ = -1;
   tamanho_ = 0;
   erro_ = nullptr;
+  lido_ = false;
+}
+
+void TArquivoAberto::Adotar(const std::string& caminho, std::string& bytes) {
+  Fechar();
+  caminho_ = caminho;
+  lidos_.swap(bytes);
+  lido_ = true;
+  tamanho_ = lidos_.size();
+}
+
+void TArquivoAberto::Adotar(const TPasta& pasta, const std::string& nome, std::string& bytes) {
+  Adotar(pasta.Caminho(), bytes);
+  caminho_.append(nome);
 }
 
 void TArquivoAberto::Abrir(const std::string& caminho) {
   Fechar();
   caminho_ = caminho;
-  descritor_ = ::open(caminho_.c_str(), kModoDeAbrir);
+  descritor_ = ::open(caminho_.c_str(), kModoDeAbrirDocumento);
   Verificar();
 }
 
@@ -249,8 +260,8 @@ void TArquivoAberto::Abrir(const TPasta& pasta, const std::string& nome) {
   caminho_.assign(pasta.Caminho()).append(nome);
   // A name that makes the whole path too long is refused as opening by the path refuses it.
   const bool relativo = pasta.Descritor() >= 0 && caminho_.size() < PATH_MAX;
-  descritor_ = relativo ? ::openat(pasta.Descritor(), nome.c_str(), kModoDeAbrir)
-                        : ::open(caminho_.c_str(), kModoDeAbrir);
+  descritor_ = relativo ? ::openat(pasta.Descritor(), nome.c_str(), kModoDeAbrirDocumento)
+                        : ::open(caminho_.c_str(), kModoDeAbrirDocumento);
   Verificar();
 }
 
@@ -278,6 +289,10 @@ void TArquivoAberto::LerBytes(std::string& bytes) {
     ~Fechamento() { arquivo.Fechar(); }
   } fechamento{*this};
   if (erro_) std::rethrow_exception(erro_);
+  if (lido_) {
+    bytes.swap(lidos_);
+    return;
+  }
 
   // One byte more than the size, so that a file that grew meanwhile is read to its end too. A
   // read that gives exactly the size while one byte more was asked for has met the end: no

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -7,6 +9,10 @@
 #include <string_view>
 
 namespace ruz::fiscal {
+
+// How document files are opened: reading only, and never waiting (a named pipe without a writer
+// opens at once and is then refused as not a regular file).
+inline constexpr int kModoDeAbrirDocumento = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 // No fiscal document comes near this size; a larger file is refused instead of filling memory.
 inline constexpr std::size_t kTamanhoMaximoArquivo = std::size_t{64} * 1024 * 1024;
@@ -71,6 +77,11 @@ class TArquivoAberto {
   // closing the file opened before. Never throws.
   void Abrir(const std::string& caminho);
   void Abrir(const TPasta& pasta, const std::string& nome);
+  // Takes the bytes of the file `caminho`, or `nome` of `pasta`, already read whole (see
+  // TLeituraEmLote), in exchange for memory of its own, as though it had opened the file and read
+  // them.
+  void Adotar(const std::string& caminho, std::string& bytes);
+  void Adotar(const TPasta& pasta, const std::string& nome, std::string& bytes);
   // The file's size; 0 when it could not be opened.
   std::uint64_t Tamanho() const { return tamanho_; }
   // The full path, as the messages name it.
@@ -87,6 +98,9 @@ class TArquivoAberto {
   int descritor_ = -1;
   std::uint64_t tamanho_ = 0;
   std::exception_ptr erro_;
+  // The bytes Adotar took, while they are not yet given out.
+  bool lido_ = false;
+  std::string lidos_;
 };
 
 // Reads a whole file and returns TextoDoDocumento of its bytes. Fails as LerBytesDoArquivo.

@@ -4,6 +4,10 @@
 #include "engine/importacao.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <tuple>
 
 #include "apoio_reconciliacao.h"
 #include "demo/loja_demo.h"
@@ -286,18 +290,42 @@ TEST_F(Importacao, ReadingAheadGivesTheSameResultAsReadingInSequence) {
       observador_.aoRegistrar = CancelarNo(cancelar_, observador_, "eventos", cancelarNoEvento);
     }
     const ResultadoImportacao resultado = Importar(TipoXML::NFCe, true, threads);
-    return std::make_pair(resultado.fim, Linhas(*cdsXML_));
+    return std::make_tuple(resultado.fim, resultado.mensagem, Linhas(*cdsXML_));
   };
 
   const auto sequencia = importar(0, 0);
-  ASSERT_EQ(sequencia.first, FimImportacao::Completa);
-  EXPECT_GT(sequencia.second.size(), 60u);
+  ASSERT_EQ(std::get<0>(sequencia), FimImportacao::Completa);
+  EXPECT_GT(std::get<2>(sequencia).size(), 60u);
   EXPECT_EQ(importar(2, 0), sequencia);
   EXPECT_EQ(importar(7, 0), sequencia);
 
   const auto cancelada = importar(0, 25);
-  EXPECT_EQ(cancelada.first, FimImportacao::Cancelada);
+  EXPECT_EQ(std::get<0>(cancelada), FimImportacao::Cancelada);
   EXPECT_EQ(importar(3, 25), cancelada);
+
+  // Files read together with others that cannot be: the first failure in name order stops the
+  // import, with the message reading one file at a time gives.
+  std::vector<std::string> nomes;
+  for (const auto& entrada : fs::directory_iterator(pasta_.Caminho())) {
+    nomes.push_back(entrada.path().filename().string());
+  }
+  std::sort(nomes.begin(), nomes.end());
+  // Right after the file it is named from.
+  const auto depoisDe = [&](const std::string& nome) {
+    return pasta_.Caminho() / (nome.substr(0, nome.size() - 4) + "a.xml");
+  };
+  const fs::path pasta = depoisDe(nomes[30]);
+  const fs::path pipe = depoisDe(nomes[40]);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(pasta);
+  for (const fs::path& primeiro : {pasta, pipe}) {
+    const auto falha = importar(0, 0);
+    EXPECT_EQ(std::get<0>(falha), FimImportacao::Erro);
+    EXPECT_NE(std::get<1>(falha).find(primeiro.filename().string()), std::string::npos)
+        << std::get<1>(falha);
+    EXPECT_EQ(importar(2, 0), falha);
+    fs::remove(primeiro);
+  }
 }
 
 TEST(CodigoDoProduto, OnlyADecimalIntegerGivesItsValueElseZero) {
