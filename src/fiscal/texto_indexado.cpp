@@ -17,17 +17,51 @@ char Maiuscula(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Of the name's letter-case-free bytes, its length and the bytes at both ends and in the middle
-// are enough to tell the few names of a document apart, and cost the same for any length.
-std::uint32_t Hash(const char* nome, std::size_t tamanho) {
-  auto hash = static_cast<std::uint32_t>(tamanho);
-  if (tamanho > 0) {
-    hash = hash * 131u + static_cast<unsigned char>(Maiuscula(nome[0]));
-    hash = hash * 131u + static_cast<unsigned char>(Maiuscula(nome[tamanho / 2]));
-    hash = hash * 131u + static_cast<unsigned char>(Maiuscula(nome[tamanho - 1]));
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+constexpr std::uint64_t kUns = 0x0101010101010101u;
+constexpr std::uint64_t kAltos = 0x8080808080808080u;
+
+// Maiuscula on each of eight bytes at once.
+inline std::uint64_t Maiusculas(std::uint64_t bytes) {
+  const std::uint64_t seteBits = bytes & ~kAltos;
+  // The top bit of each byte: from "a" on, and past "z" (no carry crosses a byte).
+  const std::uint64_t desdeA = seteBits + kUns * (0x80 - 'a');
+  const std::uint64_t depoisDeZ = seteBits + kUns * (0x80 - 'z' - 1);
+  const std::uint64_t letras = desdeA & ~depoisDeZ & ~bytes & kAltos;
+  return bytes - (letras >> 2);
+}
+
+// The first eight bytes of a name, the letters a to z in upper case, zeros past its end: names
+// with the same key and length are the same regardless of letter case when they are not longer
+// than eight. With `cabemOito`, eight bytes may be read from `nome`.
+inline std::uint64_t ChaveDoNome(const char* nome, std::size_t tamanho, bool cabemOito) {
+  std::uint64_t bytes = 0;
+  if (kLittleEndian && (cabemOito || tamanho >= 8)) {
+    std::memcpy(&bytes, nome, 8);
+    if (tamanho < 8) bytes &= (std::uint64_t{1} << (8 * tamanho)) - 1;
+  } else if (kLittleEndian && tamanho >= 4) {
+    // The first four bytes and the last four, which overlap where the name is shorter than 8.
+    std::uint32_t primeiros = 0;
+    std::uint32_t ultimos = 0;
+    std::memcpy(&primeiros, nome, 4);
+    std::memcpy(&ultimos, nome + tamanho - 4, 4);
+    bytes = primeiros | (std::uint64_t{ultimos} << (8 * (tamanho - 4)));
+  } else {
+    for (std::size_t i = 0; i < std::min<std::size_t>(tamanho, 8); ++i) {
+      const auto byte = static_cast<std::uint64_t>(static_cast<unsigned char>(nome[i]));
+      bytes |= kLittleEndian ? byte << (8 * i) : byte << (56 - 8 * i);
+    }
   }
-  hash *= 0x9E3779B1u;
-  return hash ^ (hash >> 16);
+  return Maiusculas(bytes);
+}
+
+// Of a name's letter-case-free bytes, its key, its length and its last byte are enough to tell
+// the few names of a document apart, and cost the same for any length.
+inline std::uint32_t Hash(std::uint64_t chave, const char* nome, std::size_t tamanho) {
+  const auto ultimo = tamanho > 8 ? static_cast<unsigned char>(nome[tamanho - 1]) & 0xDFu : 0u;
+  const std::uint64_t comprimento = (std::uint64_t{tamanho} << 8) | ultimo;
+  const std::uint64_t hash = (chave ^ (comprimento * 0xFF51AFD7ED558CCDu)) * 0x9E3779B97F4A7C15u;
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
 bool IguaisSemCaixa(const char* a, const char* b, std::size_t tamanho) {
@@ -46,8 +80,27 @@ bool Confere(std::string_view texto, std::string_view peca, bool semCaixa) {
   return true;
 }
 
+// Where the name starting at `inicio` ends: at its first delimiter, or at the end of the text.
+// Every delimiter is below "@", so eight bytes at a time are skipped while none of them is; of
+// the bytes below "@" (a delimiter, or a digit, "-" or "." of the name) each is then looked at.
 std::size_t FimDoNome(std::string_view texto, std::size_t inicio) {
   std::size_t fim = inicio;
+  if constexpr (kLittleEndian) {
+    while (fim + 8 <= texto.size()) {
+      std::uint64_t oito = 0;
+      std::memcpy(&oito, texto.data() + fim, 8);
+      const std::uint64_t altos = oito & (kUns * 0xC0);
+      // The lowest byte whose two top bits are clear is the lowest one flagged here.
+      const std::uint64_t baixos = (altos - kUns) & ~altos & kAltos;
+      if (baixos == 0) {
+        fim += 8;
+        continue;
+      }
+      const std::size_t candidato = fim + static_cast<std::size_t>(std::countr_zero(baixos) / 8);
+      if (TIndiceTags::EhDelimitador(texto[candidato])) return candidato;
+      fim = candidato + 1;
+    }
+  }
   while (fim < texto.size() && !TIndiceTags::EhDelimitador(texto[fim])) ++fim;
   return fim;
 }
@@ -57,8 +110,6 @@ std::size_t ProximoMenor(std::string_view texto, std::size_t de) {
   const char* const s = texto.data();
   std::size_t i = de;
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kUns = 0x0101010101010101u;
-    constexpr std::uint64_t kAltos = 0x8080808080808080u;
     for (; i + 8 <= texto.size(); i += 8) {
       std::uint64_t oito = 0;
       std::memcpy(&oito, s + i, 8);
@@ -123,12 +174,13 @@ void TIndiceTags::Construir(std::string_view texto) {
     const std::size_t inicio = p + (fechamento ? 2 : 1);
     const std::size_t fim = FimDoNome(texto, inicio);
     const auto tamanho = static_cast<std::uint32_t>(fim - inicio);
-    const bool mesmoNome =
-        !nomes_.empty() && nomes_[anterior].tamanho == tamanho &&
-        IguaisSemCaixa(texto.data() + nomes_[anterior].inicio, texto.data() + inicio, tamanho);
-    const std::uint32_t nome = mesmoNome ? anterior
-                                         : Registrar(texto, static_cast<std::uint32_t>(inicio),
-                                                     tamanho, Hash(texto.data() + inicio, tamanho));
+    const std::uint64_t chave =
+        ChaveDoNome(texto.data() + inicio, tamanho, inicio + 8 <= texto.size());
+    const bool mesmoNome = !nomes_.empty() && Iguais(texto, nomes_[anterior], chave,
+                                                     texto.data() + inicio, tamanho);
+    const std::uint32_t nome =
+        mesmoNome ? anterior
+                  : Registrar(texto, static_cast<std::uint32_t>(inicio), tamanho, chave);
     ++(fechamento ? nomes_[nome].fechamentos : nomes_[nome].aberturas);
     // The kind goes in the top bit until the positions are grouped.
     tags_.push_back({static_cast<std::uint32_t>(p) | (fechamento ? 0x80000000u : 0u), nome});
@@ -157,19 +209,25 @@ void TIndiceTags::Construir(std::string_view texto) {
   if (tags_.capacity() > (1u << 20)) std::vector<Tag>().swap(tags_);
 }
 
+bool TIndiceTags::Iguais(std::string_view texto, const Nome& nome, std::uint64_t chave,
+                         const char* outro, std::size_t tamanho) {
+  return nome.tamanho == tamanho && nome.chave == chave &&
+         (tamanho <= 8 || IguaisSemCaixa(texto.data() + nome.inicio + 8, outro + 8, tamanho - 8));
+}
+
 std::uint32_t TIndiceTags::Registrar(std::string_view texto, std::uint32_t inicio,
-                                     std::uint32_t tamanho, std::uint32_t hash) {
+                                     std::uint32_t tamanho, std::uint64_t chave) {
+  const std::uint32_t hash = Hash(chave, texto.data() + inicio, tamanho);
   const std::size_t mascara = tabela_.size() - 1;
   for (std::size_t vaga = hash & mascara;; vaga = (vaga + 1) & mascara) {
     const std::uint32_t ocupante = tabela_[vaga];
     if (ocupante == 0) break;
     const Nome& nome = nomes_[ocupante - 1];
-    if (nome.hash == hash && nome.tamanho == tamanho &&
-        IguaisSemCaixa(texto.data() + nome.inicio, texto.data() + inicio, tamanho)) {
+    if (nome.hash == hash && Iguais(texto, nome, chave, texto.data() + inicio, tamanho)) {
       return ocupante - 1;
     }
   }
-  nomes_.push_back({inicio, tamanho, hash, 0, 0, 0});
+  nomes_.push_back({inicio, tamanho, hash, chave, 0, 0, 0});
   if (nomes_.size() * 2 > tabela_.size()) {
     Redimensionar(tabela_.size() * 2);
   } else {
@@ -191,16 +249,14 @@ void TIndiceTags::Redimensionar(std::size_t vagas) {
 }
 
 const TIndiceTags::Nome* TIndiceTags::Achar(std::string_view texto, std::string_view nome) const {
-  const std::uint32_t hash = Hash(nome.data(), nome.size());
+  const std::uint64_t chave = ChaveDoNome(nome.data(), nome.size(), false);
+  const std::uint32_t hash = Hash(chave, nome.data(), nome.size());
   const std::size_t mascara = tabela_.size() - 1;
   for (std::size_t vaga = hash & mascara;; vaga = (vaga + 1) & mascara) {
     const std::uint32_t ocupante = tabela_[vaga];
     if (ocupante == 0) return nullptr;
     const Nome& n = nomes_[ocupante - 1];
-    if (n.hash == hash && n.tamanho == nome.size() &&
-        IguaisSemCaixa(texto.data() + n.inicio, nome.data(), nome.size())) {
-      return &n;
-    }
+    if (n.hash == hash && Iguais(texto, n, chave, nome.data(), nome.size())) return &n;
   }
 }
 
@@ -339,13 +395,16 @@ TTexto TTexto::Trecho(std::size_t de, std::size_t quantos) const {
 // ---- TProcuraTag ----
 
 TProcuraTag::TProcuraTag(const TTexto& texto, std::string_view nome, bool semCaixa)
-    : nome_(nome), semCaixa_(semCaixa), simples_(std::none_of(nome.begin(), nome.end(), [](char c) {
-        return TIndiceTags::EhDelimitador(c);
-      })) {
+    : nome_(nome), semCaixa_(semCaixa) {
   if (texto.empty()) return;
   indice_ = &texto.Indice();
   inteiro_ = texto.Inteiro();
-  if (simples_) tags_ = indice_->Achar(inteiro_, nome_);
+  // No tag's name holds a delimiter, so a name that does is never found; it is searched as a
+  // whole piece instead.
+  tags_ = indice_->Achar(inteiro_, nome_);
+  simples_ = tags_ != nullptr || std::none_of(nome.begin(), nome.end(), [](char c) {
+               return TIndiceTags::EhDelimitador(c);
+             });
 }
 
 std::size_t TProcuraTag::Primeira(bool fechamento, char fim, std::size_t de,

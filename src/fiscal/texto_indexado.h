@@ -83,8 +83,11 @@ class TIndiceTags {
 
   // The positions of the tags of the kind given, in text order.
   std::span<const std::uint32_t> Posicoes(const Nome& nome, bool fechamento) const;
+  // Whether `nome` is the name of `tamanho` bytes at `outro`, whose ChaveDoNome is `chave`.
+  static bool Iguais(std::string_view texto, const Nome& nome, std::uint64_t chave,
+                     const char* outro, std::size_t tamanho);
   std::uint32_t Registrar(std::string_view texto, std::uint32_t inicio, std::uint32_t tamanho,
-                          std::uint32_t hash);
+                          std::uint64_t chave);
   void Redimensionar(std::size_t vagas);
 
   std::vector<Nome> nomes_;
@@ -102,6 +105,7 @@ struct TIndiceTags::Nome {
   std::uint32_t inicio;  // where the name is written in the text (its first occurrence)
   std::uint32_t tamanho;
   std::uint32_t hash;
+  std::uint64_t chave;  // its first eight bytes, letters in upper case, zeros past its end
   // Where its start tags and then its closing tags are in posicoes_, and how many of each.
   std::uint32_t primeira;
   std::uint32_t aberturas;
@@ -215,7 +219,7 @@ class TProcuraTag {
  private:
   std::string_view nome_;
   bool semCaixa_;
-  bool simples_;
+  bool simples_ = true;
   const TIndiceTags* indice_ = nullptr;
   std::string_view inteiro_;
   const TIndiceTags::Nome* tags_ = nullptr;

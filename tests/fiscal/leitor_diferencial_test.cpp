@@ -65,7 +65,9 @@ class Par {
 };
 
 // Tag names in several cases and forms, attribute text, prefixes, blanks and filler, so that
-// tags nest, repeat, lack their ends, carry attributes and meet their case-insensitive twins.
+// tags nest, repeat, lack their ends, carry attributes and meet their case-insensitive twins;
+// long names that differ only past their eighth byte, or in its case, and names with digits,
+// "-", "." and bytes above ASCII in them.
 const std::vector<std::string> kPecas = {"<a>",
                                          "</a>",
                                          "<A>",
@@ -107,11 +109,23 @@ const std::vector<std::string> kPecas = {"<a>",
                                          "</>",
                                          "<<a>",
                                          "<a<b>",
-                                         "</a</b>"};
+                                         "</a</b>",
+                                         "<ICMSSN102>",
+                                         "</icmssn102>",
+                                         "<ICMSSN101>",
+                                         "</ICMSSN10",
+                                         "<enderEmit>",
+                                         "</ENDEREMIT>",
+                                         "<enderEmitX y=\"2\">",
+                                         "<v1-b.c>",
+                                         "</V1-B.C>",
+                                         "<\xC9x>",
+                                         "</\xE9x>"};
 
 const std::vector<std::string> kTags = {
     "a",  "A",  "ab", "b", "B", "c",  "det", "det nItem=\"1\"", "det nItem='1'", "", " a ", "a b",
-    "/a", "a/", "<a", ">", ":", "a:", "x",   "det nItem=\"2\""};
+    "/a", "a/", "<a", ">", ":", "a:", "x",   "det nItem=\"2\"", "ICMSSN102", "icmssn101",
+    "ICMSSN10", "enderEmit", "ENDEREMITX", "v1-b.c", "\xC9x"};
 
 std::string TextoAleatorio(std::mt19937& gerador, int maximo) {
   std::uniform_int_distribution<std::size_t> peca(0, kPecas.size() - 1);
