@@ -191,6 +191,8 @@ int InteiroDoCampo(std::string_view conteudo) {
 // the two roundings on the way are each within 2^-53 of the value, together far less than half a
 // unit. Anything else (more places, an exponent, text that is not a number) takes the long way.
 base::Currency MoedaDoCampo(std::string_view conteudo) {
+  // Most money fields of a document are absent: nothing to convert.
+  if (conteudo.empty()) return {};
   constexpr std::int64_t kLimite = 1'000'000'000'000'000;  // 10^15 units
   const auto pelaConversao = [conteudo] {
     return base::Currency::FromDouble(StringToFloatDef(conteudo, 0));
