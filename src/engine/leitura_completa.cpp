@@ -233,7 +233,10 @@ struct LeitorCompleto::Modelos {
 };
 
 LeitorCompleto::LeitorCompleto(TipoXML tipo, bool incluirProdutos)
-    : tipo_(tipo), incluirProdutos_(incluirProdutos), modelos_(std::make_unique<Modelos>()) {}
+    : tipo_(tipo), incluirProdutos_(incluirProdutos), modelos_(std::make_unique<Modelos>()) {
+  // Only what DocumentoDaNFe and LerNFe take.
+  modelos_->FiscalNFe1.NotasFiscais.SomenteConferencia = true;
+}
 
 LeitorCompleto::~LeitorCompleto() = default;
 

@@ -82,7 +82,10 @@ LeitorDeEntradas::LeitorDeEntradas(std::string caminhoPasta, TipoXML tipo, bool 
       lote_(pasta_),
       tipo_(tipo),
       incluirProdutos_(incluirProdutos),
-      modelos_(std::make_unique<Modelos>()) {}
+      modelos_(std::make_unique<Modelos>()) {
+  // The import takes only what DocumentoDaNFe takes.
+  modelos_->FiscalNFe1.NotasFiscais.SomenteConferencia = true;
+}
 
 LeitorDeEntradas::~LeitorDeEntradas() = default;
 

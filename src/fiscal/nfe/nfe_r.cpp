@@ -60,6 +60,48 @@ void LerVeiculo(const TCampos& c, TVeiculo& v) {
   v.RNTC = c.Str("RNTC");
 }
 
+// Whether a text field of the document may hold a numeric character reference, the one thing
+// on which reading text can fail: an "&" followed by "#", or by "amp;#" (which reverts to "&#"),
+// even with line breaks between them, which the item cutter removes.
+bool PodeTerReferenciaNumerica(std::string_view texto) {
+  for (std::size_t e = texto.find('&'); e != std::string_view::npos; e = texto.find('&', e + 1)) {
+    std::size_t i = e + 1;
+    const auto proximo = [&texto, &i] {
+      while (i < texto.size() && (texto[i] == '\r' || texto[i] == '\n')) ++i;
+      return i < texto.size() ? texto[i++] : '\0';
+    };
+    const char depois = proximo();
+    if (depois == '#') return true;
+    if (depois == 'a' && proximo() == 'm' && proximo() == 'p' && proximo() == ';' &&
+        proximo() == '#') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The amounts of "ICMSTot" but vNF.
+void LerOutrosTotais(const TCampos& c, TICMSTot& t) {
+  t.vBC = c.De2("vBC");
+  t.vICMS = c.De2("vICMS");
+  t.vICMSDeson = c.De2("vICMSDeson");
+  t.vFCPUFDest = c.De2("vFCPUFDest");
+  t.vICMSUFDest = c.De2("vICMSUFDest");
+  t.vICMSUFRemet = c.De2("vICMSUFRemet");
+  t.vBCST = c.De2("vBCST");
+  t.vST = c.De2("vST");
+  t.vProd = c.De2("vProd");
+  t.vFrete = c.De2("vFrete");
+  t.vSeg = c.De2("vSeg");
+  t.vDesc = c.De2("vDesc");
+  t.vII = c.De2("vII");
+  t.vIPI = c.De2("vIPI");
+  t.vPIS = c.De2("vPIS");
+  t.vCOFINS = c.De2("vCOFINS");
+  t.vOutro = c.De2("vOutro");
+  t.vTotTrib = c.De2("vTotTrib");
+}
+
 // The text the scanner holds for an item line: "Item " and the line.
 TTexto LinhaDeItem(std::string_view item) {
   TTexto linha;
@@ -89,26 +131,31 @@ bool Primeira(TLeitor& leitor, const TTexto& pai, std::string_view tag) {
 }  // namespace
 
 bool TNFeR::LerXml() {
+  conferencia_ = SomenteConferencia && !PodeTerReferenciaNumerica(Leitor.Arquivo.Vista());
   LerAtributos();
   LerIde();
-  LerNFref();
+  if (!conferencia_) LerNFref();
   LerEmit();
   LerAvulsa();
-  LerDest();
-  LerLocal("retirada", NFe.Retirada);
-  LerLocal("entrega", NFe.Entrega);
-  LerAutXML();
+  if (!conferencia_) {
+    LerDest();
+    LerLocal("retirada", NFe.Retirada);
+    LerLocal("entrega", NFe.Entrega);
+    LerAutXML();
+  }
   LerItens();
   LerTotal();
   LerTransp();
   LerCobr();
-  if (Versao3()) LerPag();
-  LerInfAdic();
-  LerExporta();
-  LerCompra();
-  LerCana();
-  LerAssinatura();
-  LerInfNFeSupl();
+  if (!conferencia_) {
+    if (Versao3()) LerPag();
+    LerInfAdic();
+    LerExporta();
+    LerCompra();
+    LerCana();
+    LerAssinatura();
+    LerInfNFeSupl();
+  }
   LerProtocolo();
   return true;
 }
@@ -201,14 +248,15 @@ void TNFeR::LerEmit() {
   const TCampos c(Leitor);
   TEmit& emit = NFe.Emit;
   if (Leitor.rExtraiGrupo(1, "emit")) {
-    emit.CNPJCPF = c.CNPJCPF();
+    emit.CNPJCPF = c.CNPJCPF();  // in the access key
+    emit.CRT = c.Cod<TfcCRT>("CRT");
+    if (conferencia_) return;
     emit.xNome = c.Str("xNome");
     emit.xFant = c.Str("xFant");
     emit.IE = c.Str("IE");
     emit.IEST = c.Str("IEST");
     emit.IM = c.Str("IM");
     emit.CNAE = c.Str("CNAE");
-    emit.CRT = c.Cod<TfcCRT>("CRT");
   }
   if (Leitor.rExtraiGrupo(1, "emit") && Leitor.rExtraiGrupo(2, "enderEmit")) {
     LerEndereco(c, emit.EnderEmit);
@@ -308,7 +356,7 @@ void TNFeR::LerLinhaDeItem(const std::string& item) {
 
 void TNFeR::LerItem(TDetCollectionItem& det) {
   const TCampos c(Leitor);
-  det.infAdProd = c.Str("infAdProd");
+  if (!conferencia_) det.infAdProd = c.Str("infAdProd");
 
   if (Leitor.rExtraiGrupo(2, "prod")) {
     const TTexto prod = Leitor.Grupo;
@@ -317,13 +365,13 @@ void TNFeR::LerItem(TDetCollectionItem& det) {
   }
 
   const bool imposto = Leitor.rExtraiGrupo(2, "imposto");
-  det.Imposto.vTotTrib = c.De2("vTotTrib");
+  if (!conferencia_) det.Imposto.vTotTrib = c.De2("vTotTrib");
   if (imposto) {
     if (Leitor.rExtraiGrupo(3, "ICMS")) LerICMS(det.Imposto.ICMS);
-    LerOutrosImpostos(det.Imposto);
+    if (!conferencia_) LerOutrosImpostos(det.Imposto);
   }
 
-  if (Leitor.rExtraiGrupo(2, "impostoDevol")) {
+  if (!conferencia_ && Leitor.rExtraiGrupo(2, "impostoDevol")) {
     det.pDevol = c.De2("pDevol");
     if (Leitor.rExtraiGrupo(3, "IPI")) det.vIPIDevol = c.De2("vIPIDevol");
   }
@@ -331,6 +379,14 @@ void TNFeR::LerItem(TDetCollectionItem& det) {
 
 void TNFeR::LerProd(TProd& p) const {
   const TCampos c(Leitor);
+  if (conferencia_) {
+    p.cProd = c.Str("cProd");
+    p.CFOP = c.Esp("CFOP");
+    p.vProd = c.De2("vProd");
+    p.vDesc = c.De2("vDesc");
+    p.vOutro = c.De2("vOutro");
+    return;
+  }
   p.cProd = c.Str("cProd");
   p.cEAN = c.Str("cEAN");
   p.xProd = c.Str("xProd");
@@ -360,6 +416,22 @@ void TNFeR::LerProd(TProd& p) const {
 // The product's sub-groups, each looked up inside "prod", which the scanner holds at level 2.
 void TNFeR::LerGruposDoProduto(const TTexto& prod, TProd& p) {
   const TCampos c(Leitor);
+  if (conferencia_) {
+    // Only the dates, whose reading may fail.
+    p.DI.Clear();
+    ParaCadaOcorrencia(Leitor, prod, "DI", [&](const TTexto&) {
+      TDICollectionItem& di = p.DI.Add();
+      di.dDI = c.Dat("dDI");
+      di.dDesemb = c.Dat("dDesemb");
+    });
+    p.med.Clear();
+    ParaCadaOcorrencia(Leitor, prod, "med", [&](const TTexto&) {
+      TmedCollectionItem& med = p.med.Add();
+      med.dFab = c.Dat("dFab");
+      med.dVal = c.Dat("dVal");
+    });
+    return;
+  }
 
   p.NVE.Clear();
   ParaCadaOcorrencia(Leitor, prod, "NVE", [&](const TTexto&) { p.NVE.Add().NVE = c.Str("NVE"); });
@@ -490,9 +562,33 @@ void TNFeR::LerComb(TComb& comb) {
 // The fields of the variant group ("ICMS00", "ICMSSN102", ...) are read straight from "ICMS".
 void TNFeR::LerICMS(TICMS& icms) const {
   const TCampos c(Leitor);
-  icms.orig = c.Cod<TfcOrigemMercadoria>("orig");
   icms.CST = c.Cod<TfcCSTIcms>("CST");
   icms.CSOSN = c.CodNum<TfcCSOSNIcms>(TfcTipoCampo::tcInt, "CSOSN");
+  // What changes the code below and in the writer's adjustment (TNFeW).
+  icms.UFST = c.Str("UFST");
+  icms.pBCOp = c.De2("pBCOp");
+  icms.vBCSTRet = c.De2("vBCSTRet");
+  icms.vICMSSTRet = c.De2("vICMSSTRet");
+  icms.vBCSTDest = c.De2("vBCSTDest");
+  icms.vICMSSTDest = c.De2("vICMSSTDest");
+  if (!conferencia_) LerOutrosCamposDoICMS(icms);
+
+  // The codes that share their text with another: a shared ICMS between states (10, 90 with
+  // a state of destination) and a 41 with tax withheld before.
+  const base::Currency zero;
+  if (!icms.UFST.empty()) {
+    if (icms.CST == TfcCSTIcms::cst10) icms.CST = TfcCSTIcms::cstPart10;
+    if (icms.CST == TfcCSTIcms::cst90) icms.CST = TfcCSTIcms::cstPart90;
+  }
+  if (icms.CST == TfcCSTIcms::cst41 && (icms.vBCSTRet > zero || icms.vICMSSTRet > zero ||
+                                        icms.vBCSTDest > zero || icms.vICMSSTDest > zero)) {
+    icms.CST = TfcCSTIcms::cstRep41;
+  }
+}
+
+void TNFeR::LerOutrosCamposDoICMS(TICMS& icms) const {
+  const TCampos c(Leitor);
+  icms.orig = c.Cod<TfcOrigemMercadoria>("orig");
   icms.modBC = c.Cod<TfcDeterminacaoBaseIcms>("modBC");
   icms.pRedBC = c.De2("pRedBC");
   icms.vBC = c.De2("vBC");
@@ -507,28 +603,10 @@ void TNFeR::LerICMS(TICMS& icms) const {
   icms.vBCST = c.De2("vBCST");
   icms.pICMSST = c.De2("pICMSST");
   icms.vICMSST = c.De2("vICMSST");
-  icms.UFST = c.Str("UFST");
-  icms.pBCOp = c.De2("pBCOp");
-  icms.vBCSTRet = c.De2("vBCSTRet");
-  icms.vICMSSTRet = c.De2("vICMSSTRet");
   icms.vICMSDeson = c.De2("vICMSDeson");
   icms.motDesICMS = c.Cod<TfcMotivoDesoneracaoICMS>("motDesICMS");
   icms.pCredSN = c.De2("pCredSN");
   icms.vCredICMSSN = c.De2("vCredICMSSN");
-  icms.vBCSTDest = c.De2("vBCSTDest");
-  icms.vICMSSTDest = c.De2("vICMSSTDest");
-
-  // The codes that share their text with another: a shared ICMS between states (10, 90 with
-  // a state of destination) and a 41 with tax withheld before.
-  const base::Currency zero;
-  if (!icms.UFST.empty()) {
-    if (icms.CST == TfcCSTIcms::cst10) icms.CST = TfcCSTIcms::cstPart10;
-    if (icms.CST == TfcCSTIcms::cst90) icms.CST = TfcCSTIcms::cstPart90;
-  }
-  if (icms.CST == TfcCSTIcms::cst41 && (icms.vBCSTRet > zero || icms.vICMSSTRet > zero ||
-                                        icms.vBCSTDest > zero || icms.vICMSSTDest > zero)) {
-    icms.CST = TfcCSTIcms::cstRep41;
-  }
 }
 
 // Each group looked up inside "imposto" (level 2).
@@ -629,25 +707,14 @@ void TNFeR::LerTotal() {
   const TCampos c(Leitor);
   if (Leitor.rExtraiGrupo(2, "ICMSTot")) {
     TICMSTot& t = NFe.Total.ICMSTot;
-    t.vBC = c.De2("vBC");
-    t.vICMS = c.De2("vICMS");
-    t.vICMSDeson = c.De2("vICMSDeson");
-    t.vFCPUFDest = c.De2("vFCPUFDest");
-    t.vICMSUFDest = c.De2("vICMSUFDest");
-    t.vICMSUFRemet = c.De2("vICMSUFRemet");
-    t.vBCST = c.De2("vBCST");
-    t.vST = c.De2("vST");
-    t.vProd = c.De2("vProd");
-    t.vFrete = c.De2("vFrete");
-    t.vSeg = c.De2("vSeg");
-    t.vDesc = c.De2("vDesc");
-    t.vII = c.De2("vII");
-    t.vIPI = c.De2("vIPI");
-    t.vPIS = c.De2("vPIS");
-    t.vCOFINS = c.De2("vCOFINS");
-    t.vOutro = c.De2("vOutro");
     t.vNF = c.De2("vNF");
-    t.vTotTrib = c.De2("vTotTrib");
+    if (!conferencia_) LerOutrosTotais(c, t);
+  }
+  if (conferencia_) {
+    if (Versao3() && Leitor.rExtraiGrupo(2, "ISSQNtot")) {
+      NFe.Total.ISSQNtot.dCompet = c.Dat("dCompet");
+    }
+    return;
   }
   if (Leitor.rExtraiGrupo(2, "ISSQNtot")) {
     TISSQNtot& t = NFe.Total.ISSQNtot;
@@ -681,6 +748,10 @@ void TNFeR::LerTransp() {
   const TTexto transp = Leitor.Grupo;
   const TCampos c(Leitor);
   TTransp& t = NFe.Transp;
+  if (conferencia_) {
+    if (Leitor.rExtraiGrupo(2, "retTransp")) LerMunicipioDoRetTransp();
+    return;
+  }
   t.modFrete = c.Cod<TfcModalidadeFrete>("modFrete");
   t.vagao = c.Str("vagao");
   t.balsa = c.Str("balsa");
@@ -698,8 +769,7 @@ void TNFeR::LerTransp() {
     t.retTransp.pICMSRet = c.De2("pICMSRet");
     t.retTransp.vICMSRet = c.De2("vICMSRet");
     t.retTransp.CFOP = c.Esp("CFOP");
-    // Read as text into a number: an empty or non-numeric code fails the reading.
-    t.retTransp.cMunFG = Leitor.rCampo(TfcTipoCampo::tcStr, "cMunFG").AsInteger();
+    LerMunicipioDoRetTransp();
   }
   if (Leitor.rExtraiGrupo(2, "veicTransp")) LerVeiculo(c, t.veicTransp);
   t.Reboque.Clear();
@@ -719,10 +789,22 @@ void TNFeR::LerTransp() {
   });
 }
 
+// Read as text into a number: an empty or non-numeric code fails the reading.
+void TNFeR::LerMunicipioDoRetTransp() {
+  NFe.Transp.retTransp.cMunFG = Leitor.rCampo(TfcTipoCampo::tcStr, "cMunFG").AsInteger();
+}
+
 void TNFeR::LerCobr() {
   if (!Leitor.rExtraiGrupo(1, "cobr")) return;
   const TCampos c(Leitor);
   TCobr& cobr = NFe.Cobr;
+  if (conferencia_) {
+    // Only the dates, whose reading may fail.
+    cobr.Dup.Clear();
+    ParaCadaOcorrencia(Leitor, Leitor.Arquivo, "dup",
+                       [&](const TTexto&) { cobr.Dup.Add().dVenc = c.Dat("dVenc"); });
+    return;
+  }
   if (Leitor.rExtraiGrupo(1, "fat")) {
     cobr.Fat.nFat = c.Str("nFat");
     cobr.Fat.vOrig = c.De2("vOrig");

@@ -35,6 +35,15 @@ class TNFeR {
 
   TLeitor Leitor;
   TNFe& NFe;
+  // Read only what the conference of a store's documents uses, and every field whose reading
+  // may fail, in the same order, so that a document reads or fails as it would whole: the
+  // infNFe attributes, "ide", the issuer's CNPJ/CPF and CRT, "avulsa", of each item the
+  // product's code, CFOP, gross, discount and other amounts, the dates of its import
+  // declarations and medicines and its ICMS codes with the amounts that adjust them, the total
+  // vNF and the ISSQN date, the retTransp cMunFG, the dates of "dup", and the protocol. The rest
+  // of the model keeps its defaults. Reading text fails only on a numeric character reference
+  // ("&#x"), so a document that may hold one in any field is read whole.
+  bool SomenteConferencia = false;
 
  private:
   bool Versao3() const { return NFe.infNFe.Versao() >= 3; }
@@ -54,9 +63,11 @@ class TNFeR {
   void LerGruposDoProduto(const TTexto& prod, TProd& p);
   void LerComb(TComb& comb);
   void LerICMS(TICMS& icms) const;
+  void LerOutrosCamposDoICMS(TICMS& icms) const;
   void LerOutrosImpostos(TImposto& imposto);
   void LerTotal();
   void LerTransp();
+  void LerMunicipioDoRetTransp();
   void LerCobr();
   void LerPag();
   void LerInfAdic();
@@ -69,6 +80,8 @@ class TNFeR {
 
   // Quote character of the "nItem" attributes: that of the "versao" attribute.
   char aspas_ = '"';
+  // Whether the document being read is read for the conference only (see SomenteConferencia).
+  bool conferencia_ = false;
 };
 
 }  // namespace ruz::fiscal::nfe

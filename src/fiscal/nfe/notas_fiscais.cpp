@@ -159,6 +159,7 @@ bool TNotasFiscais::CarregarDocumentos(const TTexto& texto, bool AGerarNFe) {
     while (inicio < fim && EhBranco(texto[inicio])) ++inicio;
 
     NotaFiscal& nota = Add();
+    nota.NFeR.SomenteConferencia = SomenteConferencia;
     nota.LerXML(documento);
     if (AGerarNFe) nota.AtualizarChave();
   }

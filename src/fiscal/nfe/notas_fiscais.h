@@ -75,6 +75,9 @@ class TNotasFiscais {
   TNotasFiscais& operator=(const TNotasFiscais&) = delete;
 
   NotaFiscal& Add() { return notas_.Add(configuracoes_); }
+
+  // Documents loaded from now on are read for the conference only (TNFeR::SomenteConferencia).
+  bool SomenteConferencia = false;
   // Zero-based; a position outside the collection fails with std::out_of_range.
   NotaFiscal& GetItem(std::size_t Index) { return notas_.Items(Index); }
   NotaFiscal& operator[](std::size_t Index) { return notas_.Items(Index); }
