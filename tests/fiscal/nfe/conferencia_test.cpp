@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -94,6 +96,24 @@ TEST(LeituraDaConferencia, EveryFixtureReadsAsWhole) {
   for (const char* nome : kFixtures) {
     Comparar(teste::LerArquivo(teste::Fixture(nome)), nome);
   }
+}
+
+// Real documents written by other systems, when the machine has them (RUZ_AMOSTRAS names a
+// folder of copies).
+TEST(LeituraDaConferencia, RealDocumentsReadAsWhole) {
+  const char* amostras = std::getenv("RUZ_AMOSTRAS");
+  if (amostras == nullptr || !std::filesystem::is_directory(amostras)) {
+    GTEST_SKIP() << "RUZ_AMOSTRAS não aponta para uma pasta de documentos reais";
+  }
+  int lidos = 0;
+  for (const auto& entrada : std::filesystem::directory_iterator(amostras)) {
+    if (entrada.path().extension() != ".xml") continue;
+    const std::string texto = teste::LerArquivo(entrada.path());
+    if (texto.find("</NFe>") == std::string::npos) continue;
+    Comparar(texto, entrada.path().filename().string());
+    ++lidos;
+  }
+  EXPECT_GT(lidos, 0);
 }
 
 // Each change either makes the document fail somewhere the conference does not use, or
