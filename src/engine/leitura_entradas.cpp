@@ -106,19 +106,25 @@ bool EhNFe(TipoXML tipo, const std::string& nome) {
   return tipo == TipoXML::NFCe && nome.find("procNFe") != std::string::npos;
 }
 
+// The entries read as documents from their files, opened (or read in a batch) before Ler: the
+// NF-e of an NFC-e run, every entry of a SAT run.
+bool EhDocumento(TipoXML tipo, const std::string& nome) {
+  return tipo == TipoXML::SAT || EhNFe(tipo, nome);
+}
+
 }  // namespace
 
 void LeitorDeEntradas::Preparar(std::span<const std::string> nomes) {
   std::array<const std::string*, fiscal::TLeituraEmLote::kArquivosPorLote> arquivos{};
   std::size_t quantos = 0;
   for (const std::string& nome : nomes) {
-    if (quantos < arquivos.size() && EhNFe(tipo_, nome)) arquivos[quantos++] = &nome;
+    if (quantos < arquivos.size() && EhDocumento(tipo_, nome)) arquivos[quantos++] = &nome;
   }
   lote_.Ler(std::span(arquivos.data(), quantos));
 }
 
 std::uint64_t LeitorDeEntradas::Tamanho(const std::string& nome) {
-  if (EhNFe(tipo_, nome)) {
+  if (EhDocumento(tipo_, nome)) {
     if (lote_.Tomar(nome, lidos_)) {
       aberto_.Adotar(pasta_, nome, lidos_);
     } else {
@@ -128,8 +134,8 @@ std::uint64_t LeitorDeEntradas::Tamanho(const std::string& nome) {
     return aberto_.Tamanho();
   }
   // As Ler tells them: a cancellation of an NFC-e by its name alone.
-  const bool lido = tipo_ == TipoXML::SAT || (nome.find("procCancNFe") == std::string::npos &&
-                                              nome.find("procInutNFe") != std::string::npos);
+  const bool lido =
+      nome.find("procCancNFe") == std::string::npos && nome.find("procInutNFe") != std::string::npos;
   if (!lido) return 0;
   std::error_code erro;
   const std::uintmax_t tamanho = std::filesystem::file_size(caminhoPasta_ + nome, erro);
@@ -149,14 +155,16 @@ ConteudoEntrada LeitorDeEntradas::Ler(const std::string& nome) {
     return documento;
   }
 
-  const std::string caminho = caminhoPasta_ + nome;
-
   if (tipo_ == TipoXML::SAT) {
+    if (nomeAberto_ != nome) aberto_.Abrir(pasta_, nome);
+    nomeAberto_.clear();
     fiscal::cfe::TCFe& cfe = modelos_->FiscalSAT1.CFe();
     cfe.Clear();
-    cfe.LoadFromFile(caminho);
+    cfe.LoadFromFile(aberto_);
     return DocumentoDoCFe(cfe);
   }
+
+  const std::string caminho = caminhoPasta_ + nome;
 
   if (nome.find("procCancNFe") != std::string::npos) return CancelamentoLido{Trecho(nome, 1, 44)};
 

@@ -93,12 +93,13 @@ class LeitorDeEntradas {
   LeitorDeEntradas(const LeitorDeEntradas&) = delete;
   LeitorDeEntradas& operator=(const LeitorDeEntradas&) = delete;
 
-  // Reads together the files of the entries `nomes` that are read whole (the NF-e files), for
-  // Tamanho and Ler to take them from memory; they must be asked for before the next call.
+  // Reads together the files of the entries `nomes` that are read as documents (the NF-e of an
+  // NFC-e run, the CF-e of a SAT run), for Tamanho and Ler to take them from memory; they must be
+  // asked for before the next call.
   void Preparar(std::span<const std::string> nomes);
 
   // The size of the entry `nome` as far as it is known before reading it, for the bytes read at
-  // the same time: an NF-e file is opened now (Ler then reads it), another file read is asked
+  // the same time: a document's file is opened now (Ler then reads it), a voiding file is asked
   // its size; 0 for the entries whose name alone tells what they hold, and for a file that cannot
   // be opened (Ler fails with the reason).
   std::uint64_t Tamanho(const std::string& nome);

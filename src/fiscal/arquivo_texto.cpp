@@ -393,11 +393,17 @@ std::string Win1252ParaUtf8(std::string_view texto) {
   return utf8;
 }
 
-void LerArquivoTexto(const std::string& caminho, std::string& texto) {
+void LerArquivoTexto(TArquivoAberto& arquivo, std::string& texto) {
   thread_local std::string bytes;
-  LerBytesDoArquivo(caminho, bytes);
+  arquivo.LerBytes(bytes);
   TextoDoDocumento(bytes, texto);
   if (bytes.capacity() > kTamanhoMaximoArquivo / 16) std::string().swap(bytes);
+}
+
+void LerArquivoTexto(const std::string& caminho, std::string& texto) {
+  TArquivoAberto arquivo;
+  arquivo.Abrir(caminho);
+  LerArquivoTexto(arquivo, texto);
 }
 
 std::string LerArquivoTexto(const std::string& caminho) {

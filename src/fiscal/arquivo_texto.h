@@ -108,5 +108,7 @@ std::string LerArquivoTexto(const std::string& caminho);
 // The same into `texto`, whose memory is reused; the file's bytes go through a buffer that each
 // thread keeps for the next file.
 void LerArquivoTexto(const std::string& caminho, std::string& texto);
+// The same with a file already opened (or its bytes already taken).
+void LerArquivoTexto(TArquivoAberto& arquivo, std::string& texto);
 
 }  // namespace ruz::fiscal

@@ -430,6 +430,11 @@ bool TLeitor::CarregarArquivo(const std::filesystem::path& CaminhoArquivo) {
   return true;
 }
 
+bool TLeitor::CarregarArquivo(TArquivoAberto& Aberto) {
+  Arquivo.Preencher([&](std::string& texto) { LerArquivoTexto(Aberto, texto); });
+  return true;
+}
+
 bool TLeitor::CarregarArquivo(std::istream& Stream) {
   Arquivo = std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
   return true;

@@ -11,6 +11,7 @@
 
 #include "base/currency.h"
 #include "base/date_time.h"
+#include "fiscal/arquivo_texto.h"
 #include "fiscal/texto_indexado.h"
 
 namespace ruz::fiscal {
@@ -126,6 +127,8 @@ class TLeitor {
   // cannot hold). Fails with std::runtime_error (message in Portuguese, naming the path and the
   // system's reason) when the file cannot be read. Returns true.
   bool CarregarArquivo(const std::filesystem::path& CaminhoArquivo);
+  // The same with a file already opened (see TArquivoAberto).
+  bool CarregarArquivo(TArquivoAberto& Aberto);
   // Arquivo := the rest of the stream, as it is. Returns true.
   bool CarregarArquivo(std::istream& Stream);
 

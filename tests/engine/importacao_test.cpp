@@ -270,61 +270,70 @@ TEST_F(Importacao, AFolderThatDoesNotExistIsAnImportError) {
 }
 
 // Reading ahead on several threads changes nothing of the rows, their order, the first error
-// or what a cancel leaves.
+// or what a cancel leaves, for NFC-e and for CF-e.
 TEST_F(Importacao, ReadingAheadGivesTheSameResultAsReadingInSequence) {
-  demo::ParametrosDemo parametros;
-  parametros.documentosNFCe = 60;
-  parametros.vendasNFCe = 0;
-  parametros.documentosSAT = 0;
-  parametros.vendasSAT = 0;
-  const demo::LojaDemo loja = demo::PlanejarLoja(parametros);
-  demo::GravarPastasXML(loja, pasta_.Caminho(), pasta_ / "sat");
-  fs::remove_all(pasta_ / "sat");
-
-  const auto importar = [&](unsigned threads, std::size_t cancelarNoEvento) {
-    cdsXML_->Create();
-    cancelar_ = false;
-    observador_.registros.clear();
-    observador_.aoRegistrar = {};
-    if (cancelarNoEvento > 0) {
-      observador_.aoRegistrar = CancelarNo(cancelar_, observador_, "eventos", cancelarNoEvento);
+  for (const TipoXML tipo : {TipoXML::NFCe, TipoXML::SAT}) {
+    SCOPED_TRACE(tipo == TipoXML::SAT ? "SAT" : "NFC-e");
+    for (const auto& entrada : fs::directory_iterator(pasta_.Caminho())) fs::remove_all(entrada);
+    demo::ParametrosDemo parametros;
+    parametros.documentosNFCe = tipo == TipoXML::NFCe ? 60 : 0;
+    parametros.vendasNFCe = 0;
+    parametros.documentosSAT = tipo == TipoXML::SAT ? 60 : 0;
+    parametros.vendasSAT = 0;
+    const demo::LojaDemo loja = demo::PlanejarLoja(parametros);
+    const fs::path outra = pasta_ / "outra";
+    if (tipo == TipoXML::NFCe) {
+      demo::GravarPastasXML(loja, pasta_.Caminho(), outra);
+    } else {
+      demo::GravarPastasXML(loja, outra, pasta_.Caminho());
     }
-    const ResultadoImportacao resultado = Importar(TipoXML::NFCe, true, threads);
-    return std::make_tuple(resultado.fim, resultado.mensagem, Linhas(*cdsXML_));
-  };
+    fs::remove_all(outra);
 
-  const auto sequencia = importar(0, 0);
-  ASSERT_EQ(std::get<0>(sequencia), FimImportacao::Completa);
-  EXPECT_GT(std::get<2>(sequencia).size(), 60u);
-  EXPECT_EQ(importar(2, 0), sequencia);
-  EXPECT_EQ(importar(7, 0), sequencia);
+    const auto importar = [&](unsigned threads, std::size_t cancelarNoEvento) {
+      cdsXML_->Create();
+      cancelar_ = false;
+      observador_.registros.clear();
+      observador_.aoRegistrar = {};
+      if (cancelarNoEvento > 0) {
+        observador_.aoRegistrar = CancelarNo(cancelar_, observador_, "eventos", cancelarNoEvento);
+      }
+      const ResultadoImportacao resultado = Importar(tipo, true, threads);
+      return std::make_tuple(resultado.fim, resultado.mensagem, Linhas(*cdsXML_));
+    };
 
-  const auto cancelada = importar(0, 25);
-  EXPECT_EQ(std::get<0>(cancelada), FimImportacao::Cancelada);
-  EXPECT_EQ(importar(3, 25), cancelada);
+    const auto sequencia = importar(0, 0);
+    ASSERT_EQ(std::get<0>(sequencia), FimImportacao::Completa) << std::get<1>(sequencia);
+    EXPECT_GE(std::get<2>(sequencia).size(), 60u);
+    EXPECT_EQ(importar(2, 0), sequencia);
+    EXPECT_EQ(importar(7, 0), sequencia);
 
-  // Files read together with others that cannot be: the first failure in name order stops the
-  // import, with the message reading one file at a time gives.
-  std::vector<std::string> nomes;
-  for (const auto& entrada : fs::directory_iterator(pasta_.Caminho())) {
-    nomes.push_back(entrada.path().filename().string());
-  }
-  std::sort(nomes.begin(), nomes.end());
-  // Right after the file it is named from.
-  const auto depoisDe = [&](const std::string& nome) {
-    return pasta_.Caminho() / (nome.substr(0, nome.size() - 4) + "a.xml");
-  };
-  const fs::path pasta = depoisDe(nomes[30]);
-  const fs::path pipe = depoisDe(nomes[40]);
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  fs::create_directory(pasta);
-  for (const fs::path& primeiro : {pasta, pipe}) {
-    const auto falha = importar(0, 0);
-    EXPECT_EQ(std::get<0>(falha), FimImportacao::Erro);
-    EXPECT_NE(std::get<1>(falha).find(primeiro.filename().string()), std::string::npos)
-        << std::get<1>(falha);
-    EXPECT_EQ(importar(2, 0), falha);
-    fs::remove(primeiro);
+    const auto cancelada = importar(0, 25);
+    EXPECT_EQ(std::get<0>(cancelada), FimImportacao::Cancelada);
+    EXPECT_EQ(importar(3, 25), cancelada);
+
+    // Files read together with others that cannot be: the first failure in name order stops
+    // the import, with the message reading one file at a time gives.
+    std::vector<std::string> nomes;
+    for (const auto& entrada : fs::directory_iterator(pasta_.Caminho())) {
+      nomes.push_back(entrada.path().filename().string());
+    }
+    std::sort(nomes.begin(), nomes.end());
+    // Right after the file it is named from.
+    const auto depoisDe = [&](const std::string& nome) {
+      return pasta_.Caminho() / (nome.substr(0, nome.size() - 4) + "a.xml");
+    };
+    const fs::path pasta = depoisDe(nomes[30]);
+    const fs::path pipe = depoisDe(nomes[40]);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(pasta);
+    for (const fs::path& primeiro : {pasta, pipe}) {
+      const auto falha = importar(0, 0);
+      EXPECT_EQ(std::get<0>(falha), FimImportacao::Erro);
+      EXPECT_NE(std::get<1>(falha).find(primeiro.filename().string()), std::string::npos)
+          << std::get<1>(falha);
+      EXPECT_EQ(importar(2, 0), falha);
+      fs::remove(primeiro);
+    }
   }
 }
 

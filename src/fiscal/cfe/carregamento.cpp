@@ -4,10 +4,16 @@
 namespace ruz::fiscal::cfe {
 
 bool TCFe::LoadFromFile(const std::string& AFileName) {
+  TArquivoAberto arquivo;
+  arquivo.Abrir(AFileName);
+  return LoadFromFile(arquivo);
+}
+
+bool TCFe::LoadFromFile(TArquivoAberto& Arquivo) {
   TCFeR leitor(*this);
-  leitor.Leitor.CarregarArquivo(AFileName);
+  leitor.Leitor.CarregarArquivo(Arquivo);
   Ler(leitor);
-  NomeArquivo = AFileName;
+  NomeArquivo = Arquivo.Caminho();
   return true;
 }
 

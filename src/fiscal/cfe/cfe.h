@@ -4,6 +4,7 @@
 
 #include "base/currency.h"
 #include "base/date_time.h"
+#include "fiscal/arquivo_texto.h"
 #include "fiscal/colecao.h"
 #include "fiscal/conversao.h"
 
@@ -336,6 +337,8 @@ class TCFe {
   // std::runtime_error when the file cannot be read, and with the reader's failure when its
   // text cannot be read; never returns false.
   bool LoadFromFile(const std::string& AFileName);
+  // The same with a file already opened (see TArquivoAberto); NomeArquivo is its path.
+  bool LoadFromFile(TArquivoAberto& Arquivo);
   // Reads 8-bit document text into this document; XMLOriginal keeps it when the read succeeds.
   void SetXMLString(const std::string& AValue);
   // The document text last read successfully (empty when none was).
