@@ -7,9 +7,11 @@
 #   - that server behind a TCP proxy that delays every chunk by 0.5 ms and by 5 ms each way
 #     (/work/shared/bench/latency-proxy.py, or RUZ_BENCH_PROXY);
 # then the peak memory of ruziredazo-cli on the store (/usr/bin/time -v), how long after
-# CANCELAR a run ends in each phase, the import phase against the peer yardstick
-# lxml_peer.py (python3-lxml, 2 processes), and the complete reading of the same documents with
-# half of them inside one ZIP against the classic import of the plain folder.
+# CANCELAR a run ends in each phase, the import alone (importa_pasta) and the whole run's import
+# phase (which also opens the database and prepares the statements) against the peer yardstick
+# lxml_peer.py (python3-lxml, 2 processes), run in turns with the import alone, and the complete
+# reading of the same documents with half of them inside one ZIP against the classic import of
+# the plain folder.
 # Each figure is the median of RUZ_BENCH_REPETICOES runs (default 3).
 # The store is generated on the first run (RUZ_BENCH_LOJA, default /tmp/ruz-bench-loja) and
 # reused afterwards. Never run by ctest.
@@ -101,16 +103,7 @@ echo "== tempo de cancelamento (embutido, CANCELAR 30 ms depois do início de ca
 RUZ_BENCH_BANCO="$banco" "$bench" --benchmark_filter=BM_Cancelamento \
   --benchmark_out="$work/cancelamento.json" --benchmark_out_format=json >/dev/null
 
-echo "== lxml_peer.py (2 processos)" >&2
-peer_s=()
-for _ in $(seq "$repeticoes"); do
-  inicio=$(date +%s.%N)
-  /usr/bin/python3 "$peer" "$pasta" 2 >/dev/null
-  fim=$(date +%s.%N)
-  peer_s+=("$(echo "$fim - $inicio" | bc -l 2>/dev/null || /usr/bin/python3 -c "print($fim-$inicio)")")
-done
-
-echo "== leitura completa (metade dos documentos num ZIP) contra a clássica (pasta simples)" >&2
+echo "== pasta com metade dos documentos num ZIP" >&2
 mista="$work/mista"
 mkdir -p "$mista"
 /usr/bin/python3 - "$pasta" "$mista" <<'PY'
@@ -125,9 +118,14 @@ for nome in nomes[metade:]:
     shutil.copy(os.path.join(origem, nome), destino)
 PY
 segundos() { local inicio fim; inicio=$(date +%s.%N); "$@" >/dev/null; fim=$(date +%s.%N); /usr/bin/python3 -c "print($fim - $inicio)"; }
+# The peer, the import alone and the complete reading take turns, so that each peer run and the
+# import runs beside it meet the same state of the machine.
+echo "== lxml_peer.py (2 processos), a importação sozinha e a leitura completa, alternados" >&2
+peer_s=()
 classica_s=()
 completa_s=()
 for _ in $(seq "$repeticoes"); do
+  peer_s+=("$(segundos /usr/bin/python3 "$peer" "$pasta" 2)")
   classica_s+=("$(segundos "$importa" "$pasta" 2)")
   completa_s+=("$(segundos "$importa" "$mista" 2 --completa)")
 done
@@ -161,14 +159,15 @@ for arquivo, nome in rows:
 print(f"\nmemória máxima do ruziredazo-cli (embutido, com itens, CSV): {memoria / 1024:.0f} MB "
       f"(status {status})")
 p = statistics.median(peer)
-print(f"lxml_peer.py, 2 processos: {p:.2f}s; importação (embutido, com itens) / lxml: "
-      f"{importacao_itens / p:.2f}")
+c, k = statistics.median(classica), statistics.median(completa)
+print(f"lxml_peer.py, 2 processos: {p:.2f}s; importação sozinha (importa_pasta, com itens): "
+      f"{c:.2f}s, / lxml: {c / p:.2f}; fase de importação da execução (abre o banco e prepara os "
+      f"comandos ao mesmo tempo; embutido, com itens) / lxml: {importacao_itens / p:.2f}")
 fases = {0: "importação", 1: "comparação", 2: "varredura"}
 for b in json.load(open(f"{work}/cancelamento.json"))["benchmarks"]:
     if b.get("run_type") == "iteration" and not b.get("error_occurred"):
         fase = int(b["name"].split("fase:")[1].split("/")[0])
         print(f"cancelamento na {fases[fase]}: fim {b['espera_ms']:.0f} ms depois de CANCELAR")
-c, k = statistics.median(classica), statistics.median(completa)
 print(f"importação clássica (pasta simples): {c:.2f}s; completa (metade num ZIP): {k:.2f}s; "
       f"completa / clássica: {k / c:.2f}")
 PY
