@@ -143,8 +143,8 @@ class LeituraAntecipada {
           return;
         }
         primeiro = proximoALer_;
-        quantos = std::min({limites_.lote, quantidade_ - primeiro,
-                            proximoAEntregar_ + anel_.size() - primeiro});
+        quantos = std::min(
+            {limites_.lote, quantidade_ - primeiro, proximoAEntregar_ + anel_.size() - primeiro});
         proximoALer_ += quantos;
       }
       if (leitor.preparar) leitor.preparar(primeiro, quantos);

@@ -134,8 +134,8 @@ std::uint64_t LeitorDeEntradas::Tamanho(const std::string& nome) {
     return aberto_.Tamanho();
   }
   // As Ler tells them: a cancellation of an NFC-e by its name alone.
-  const bool lido =
-      nome.find("procCancNFe") == std::string::npos && nome.find("procInutNFe") != std::string::npos;
+  const bool lido = nome.find("procCancNFe") == std::string::npos &&
+                    nome.find("procInutNFe") != std::string::npos;
   if (!lido) return 0;
   std::error_code erro;
   const std::uintmax_t tamanho = std::filesystem::file_size(caminhoPasta_ + nome, erro);

@@ -109,8 +109,8 @@ void TLeituraEmLote::Ler(std::span<const std::string* const> nomes) {
     arquivo.nome = nomes[i];
     if (tamanhoDoCaminho_ + arquivo.nome->size() >= PATH_MAX) continue;
     io_uring_sqe* entrada = anel_->Entrada();
-    io_uring_prep_openat(entrada, descritorDaPasta_, arquivo.nome->c_str(),
-                         kModoDeAbrirDocumento, 0);
+    io_uring_prep_openat(entrada, descritorDaPasta_, arquivo.nome->c_str(), kModoDeAbrirDocumento,
+                         0);
     io_uring_sqe_set_data64(entrada, i);
     ++abrindo;
   }
@@ -123,8 +123,8 @@ void TLeituraEmLote::Ler(std::span<const std::string* const> nomes) {
   for (std::size_t i = 0; abertos && i < quantos; ++i) {
     if (arquivos_[i].descritor < 0) continue;
     io_uring_sqe* entrada = anel_->Entrada();
-    io_uring_prep_statx(entrada, arquivos_[i].descritor, "", AT_EMPTY_PATH,
-                        STATX_TYPE | STATX_SIZE, &infos[i]);
+    io_uring_prep_statx(entrada, arquivos_[i].descritor, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE,
+                        &infos[i]);
     io_uring_sqe_set_data64(entrada, i);
     ++abertosAgora;
   }

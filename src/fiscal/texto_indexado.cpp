@@ -176,11 +176,10 @@ void TIndiceTags::Construir(std::string_view texto) {
     const auto tamanho = static_cast<std::uint32_t>(fim - inicio);
     const std::uint64_t chave =
         ChaveDoNome(texto.data() + inicio, tamanho, inicio + 8 <= texto.size());
-    const bool mesmoNome = !nomes_.empty() && Iguais(texto, nomes_[anterior], chave,
-                                                     texto.data() + inicio, tamanho);
+    const bool mesmoNome =
+        !nomes_.empty() && Iguais(texto, nomes_[anterior], chave, texto.data() + inicio, tamanho);
     const std::uint32_t nome =
-        mesmoNome ? anterior
-                  : Registrar(texto, static_cast<std::uint32_t>(inicio), tamanho, chave);
+        mesmoNome ? anterior : Registrar(texto, static_cast<std::uint32_t>(inicio), tamanho, chave);
     ++(fechamento ? nomes_[nome].fechamentos : nomes_[nome].aberturas);
     // The kind goes in the top bit until the positions are grouped.
     tags_.push_back({static_cast<std::uint32_t>(p) | (fechamento ? 0x80000000u : 0u), nome});
@@ -402,9 +401,8 @@ TProcuraTag::TProcuraTag(const TTexto& texto, std::string_view nome, bool semCai
   // No tag's name holds a delimiter, so a name that does is never found; it is searched as a
   // whole piece instead.
   tags_ = indice_->Achar(inteiro_, nome_);
-  simples_ = tags_ != nullptr || std::none_of(nome.begin(), nome.end(), [](char c) {
-               return TIndiceTags::EhDelimitador(c);
-             });
+  simples_ = tags_ != nullptr || std::none_of(nome.begin(), nome.end(),
+                                              [](char c) { return TIndiceTags::EhDelimitador(c); });
 }
 
 std::size_t TProcuraTag::Primeira(bool fechamento, char fim, std::size_t de,

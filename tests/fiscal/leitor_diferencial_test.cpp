@@ -122,10 +122,33 @@ const std::vector<std::string> kPecas = {"<a>",
                                          "<\xC9x>",
                                          "</\xE9x>"};
 
-const std::vector<std::string> kTags = {
-    "a",  "A",  "ab", "b", "B", "c",  "det", "det nItem=\"1\"", "det nItem='1'", "", " a ", "a b",
-    "/a", "a/", "<a", ">", ":", "a:", "x",   "det nItem=\"2\"", "ICMSSN102", "icmssn101",
-    "ICMSSN10", "enderEmit", "ENDEREMITX", "v1-b.c", "\xC9x"};
+const std::vector<std::string> kTags = {"a",
+                                        "A",
+                                        "ab",
+                                        "b",
+                                        "B",
+                                        "c",
+                                        "det",
+                                        "det nItem=\"1\"",
+                                        "det nItem='1'",
+                                        "",
+                                        " a ",
+                                        "a b",
+                                        "/a",
+                                        "a/",
+                                        "<a",
+                                        ">",
+                                        ":",
+                                        "a:",
+                                        "x",
+                                        "det nItem=\"2\"",
+                                        "ICMSSN102",
+                                        "icmssn101",
+                                        "ICMSSN10",
+                                        "enderEmit",
+                                        "ENDEREMITX",
+                                        "v1-b.c",
+                                        "\xC9x"};
 
 std::string TextoAleatorio(std::mt19937& gerador, int maximo) {
   std::uniform_int_distribution<std::size_t> peca(0, kPecas.size() - 1);

@@ -55,11 +55,16 @@ TEST_F(LeituraEmLoteTest, GivesOnlyRegularFilesReadWholeWithinTheBatchsBytes) {
   }
 
   const std::map<std::string, std::optional<std::string>> esperado = {
-      {"a.xml", pequeno},         {"vazio.xml", ""},
-      {"grande1.xml", grande},    {"grande2.xml", std::nullopt},
-      {"pipe.xml", std::nullopt}, {"pasta.xml", std::nullopt},
-      {"ligacao.xml", pequeno},   {"quebrada.xml", std::nullopt},
-      {"ausente.xml", std::nullopt}, {"dispositivo.xml", std::nullopt},
+      {"a.xml", pequeno},
+      {"vazio.xml", ""},
+      {"grande1.xml", grande},
+      {"grande2.xml", std::nullopt},
+      {"pipe.xml", std::nullopt},
+      {"pasta.xml", std::nullopt},
+      {"ligacao.xml", pequeno},
+      {"quebrada.xml", std::nullopt},
+      {"ausente.xml", std::nullopt},
+      {"dispositivo.xml", std::nullopt},
       {"enorme.xml", std::nullopt}};
   // In name order: grande1 comes first, so grande2 is the one beyond the batch's bytes.
   std::vector<const std::string*> lote;

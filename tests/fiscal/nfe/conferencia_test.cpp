@@ -29,13 +29,13 @@ std::string Conferido(const NotaFiscal& nota, bool semCodigo) {
     << nfe.Ide.dEmi.Days() << '|' << static_cast<int>(nfe.Ide.tpAmb) << '|'
     << static_cast<int>(nfe.Ide.tpEmis) << '|' << nfe.Emit.CNPJCPF << '|'
     << static_cast<int>(nfe.Emit.CRT) << '|' << nfe.Avulsa.CNPJ << '|'
-    << nfe.Total.ICMSTot.vNF.Units() << '|' << nfe.procNFe.cStat << '|' << nfe.procNFe.chNFe
-    << '|' << nfe.procNFe.xMotivo << '|' << nota.Alertas << '|' << nota.XMLOriginal.size();
+    << nfe.Total.ICMSTot.vNF.Units() << '|' << nfe.procNFe.cStat << '|' << nfe.procNFe.chNFe << '|'
+    << nfe.procNFe.xMotivo << '|' << nota.Alertas << '|' << nota.XMLOriginal.size();
   for (std::size_t i = 0; i < nfe.Det.Count(); ++i) {
     const TDetCollectionItem& det = nfe.Det.Items(i);
     s << "\n  " << det.Prod.nItem << '|' << det.Prod.cProd << '|' << det.Prod.CFOP << '|'
-      << det.Prod.vProd.Units() << '|' << det.Prod.vDesc.Units() << '|'
-      << det.Prod.vOutro.Units() << '|' << static_cast<int>(det.Imposto.ICMS.CST) << '|'
+      << det.Prod.vProd.Units() << '|' << det.Prod.vDesc.Units() << '|' << det.Prod.vOutro.Units()
+      << '|' << static_cast<int>(det.Imposto.ICMS.CST) << '|'
       << static_cast<int>(det.Imposto.ICMS.CSOSN);
   }
   return s.str();
@@ -87,7 +87,7 @@ std::string Trocar(std::string texto, const std::string& trecho, const std::stri
   return texto.replace(p, trecho.size(), novo);
 }
 
-const char* const kFixtures[] = {"nfce-400-regime-normal.xml",  "nfce-400-sem-protocolo.xml",
+const char* const kFixtures[] = {"nfce-400-regime-normal.xml",    "nfce-400-sem-protocolo.xml",
                                  "nfce-400-simples-nacional.xml", "nfce-dois-documentos.xml",
                                  "nfce-id-divergente.xml",        "nfce-sem-cnf.xml",
                                  "nfe-200-demi-apostrofos.xml",   "nfe-310-dhemi-fuso.xml"};
@@ -147,8 +147,7 @@ TEST(LeituraDaConferencia, FailuresAndAdjustedCodesAreThoseOfTheWholeReading) {
        "<xNome>MERCADO &#xZZ; LTDA</xNome>", true},
       {"referência escrita com &amp; nas informações", "<infCpl>OBRIGADO",
        "<infCpl>&amp;#xQ;OBRIGADO", true},
-      {"referência partida por quebra de linha num item", "<xProd>",
-       "<xProd>&\r\n#xZZ;", true},
+      {"referência partida por quebra de linha num item", "<xProd>", "<xProd>&\r\n#xZZ;", true},
       {"duas falhas: vale a primeira", "</dhEmi>",
        "</dhEmi><dhSaiEnt>x</dhSaiEnt></ide><cobr><dup><dVenc>y</dVenc></dup></cobr><ide>", true},
       {"sem Id", "Id=\"NFe", "Xd=\"NFe", true},
@@ -179,8 +178,7 @@ TEST(LeituraDaConferencia, OnlyADocumentThatMayHoldACharacterReferenceIsReadWhol
   const std::string base = teste::LerArquivo(teste::Fixture("nfce-400-regime-normal.xml"));
   EXPECT_EQ(Carregar(base, true).xNomeDoEmitente, "");
   EXPECT_EQ(Carregar(base, false).xNomeDoEmitente, "MERCADO BOA COMPRA LTDA");
-  const std::string comReferencia =
-      Trocar(base, "<infCpl>OBRIGADO", "<infCpl>&#x41;OBRIGADO");
+  const std::string comReferencia = Trocar(base, "<infCpl>OBRIGADO", "<infCpl>&#x41;OBRIGADO");
   EXPECT_EQ(Carregar(comReferencia, true).xNomeDoEmitente, "MERCADO BOA COMPRA LTDA");
   const std::string comEComercial = Trocar(base, "<infCpl>OBRIGADO", "<infCpl>A &amp; B");
   EXPECT_EQ(Carregar(comEComercial, true).xNomeDoEmitente, "");
@@ -189,15 +187,32 @@ TEST(LeituraDaConferencia, OnlyADocumentThatMayHoldACharacterReferenceIsReadWhol
 // Random cuts, copies and insertions of pieces that fail or adjust something, so that groups
 // go missing, repeat and nest where they should not.
 TEST(LeituraDaConferencia, RandomlyDamagedDocumentsReadAsWhole) {
-  const std::string bases[] = {
-      teste::LerArquivo(teste::Fixture("nfce-400-regime-normal.xml")),
-      teste::LerArquivo(teste::Fixture("nfce-400-simples-nacional.xml"))};
-  const std::vector<std::string> pecas = {
-      "<dVenc>x</dVenc>", "<dup>",     "</dup>",           "<dhCont>1</dhCont>", "&#x",
-      "&amp;#",           "\r\n",      "<det nItem=\"9\">", "</det>",            "<prod>",
-      "</prod>",          "<ICMS>",    "<CST>41</CST>",     "<vBCSTRet>1</vBCSTRet>",
-      "<UFST>MG</UFST>",  "<DI>",      "<dDI>2</dDI>",      "</total>",          "<retTransp>",
-      "<cMunFG>x</cMunFG>", "</NFe>",  "<NFe>",             "<emit>",            "</emit>"};
+  const std::string bases[] = {teste::LerArquivo(teste::Fixture("nfce-400-regime-normal.xml")),
+                               teste::LerArquivo(teste::Fixture("nfce-400-simples-nacional.xml"))};
+  const std::vector<std::string> pecas = {"<dVenc>x</dVenc>",
+                                          "<dup>",
+                                          "</dup>",
+                                          "<dhCont>1</dhCont>",
+                                          "&#x",
+                                          "&amp;#",
+                                          "\r\n",
+                                          "<det nItem=\"9\">",
+                                          "</det>",
+                                          "<prod>",
+                                          "</prod>",
+                                          "<ICMS>",
+                                          "<CST>41</CST>",
+                                          "<vBCSTRet>1</vBCSTRet>",
+                                          "<UFST>MG</UFST>",
+                                          "<DI>",
+                                          "<dDI>2</dDI>",
+                                          "</total>",
+                                          "<retTransp>",
+                                          "<cMunFG>x</cMunFG>",
+                                          "</NFe>",
+                                          "<NFe>",
+                                          "<emit>",
+                                          "</emit>"};
   std::mt19937 gerador(20261213);
   for (int n = 0; n < 3000; ++n) {
     std::string texto = bases[n % 2];
@@ -210,13 +225,13 @@ TEST(LeituraDaConferencia, RandomlyDamagedDocumentsReadAsWhole) {
           break;
         case 1: {
           const std::size_t de = posicao(gerador);
-          texto.insert(p, texto.substr(de, std::uniform_int_distribution<std::size_t>(1, 300)(
-                                               gerador)));
+          texto.insert(
+              p, texto.substr(de, std::uniform_int_distribution<std::size_t>(1, 300)(gerador)));
           break;
         }
         default:
-          texto.insert(p, pecas[std::uniform_int_distribution<std::size_t>(
-                              0, pecas.size() - 1)(gerador)]);
+          texto.insert(
+              p, pecas[std::uniform_int_distribution<std::size_t>(0, pecas.size() - 1)(gerador)]);
       }
     }
     ASSERT_NO_FATAL_FAILURE(Comparar(texto, "variante " + std::to_string(n)));
