@@ -177,7 +177,8 @@ void TLeituraEmLote::Ler(std::span<const std::string* const> nomes) {
 
 bool TLeituraEmLote::Tomar(const std::string& nome, std::string& bytes) {
   for (Arquivo& arquivo : arquivos_) {
-    if (arquivo.nome == nullptr || !arquivo.lido || *arquivo.nome != nome) continue;
+    // The callers ask with the very strings they gave Ler: the address tells them apart first.
+    if (!arquivo.lido || (arquivo.nome != &nome && *arquivo.nome != nome)) continue;
     bytes.swap(arquivo.bytes);
     arquivo.lido = false;
     return true;
