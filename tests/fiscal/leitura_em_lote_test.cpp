@@ -26,7 +26,9 @@ class LeituraEmLoteTest : public testing::Test {
     fs::remove_all(pasta_);
     fs::create_directories(pasta_);
   }
-  void TearDown() override { fs::remove_all(pasta_); }
+  void TearDown() override {
+    if (!pasta_.empty()) fs::remove_all(pasta_);
+  }
 
   void Gravar(const std::string& nome, const std::string& conteudo) const {
     std::ofstream(pasta_ / nome, std::ios::binary) << conteudo;

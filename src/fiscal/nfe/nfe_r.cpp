@@ -745,13 +745,13 @@ void TNFeR::LerTotal() {
 
 void TNFeR::LerTransp() {
   if (!Leitor.rExtraiGrupo(1, "transp")) return;
-  const TTexto transp = Leitor.Grupo;
-  const TCampos c(Leitor);
-  TTransp& t = NFe.Transp;
   if (conferencia_) {
     if (Leitor.rExtraiGrupo(2, "retTransp")) LerMunicipioDoRetTransp();
     return;
   }
+  const TTexto transp = Leitor.Grupo;
+  const TCampos c(Leitor);
+  TTransp& t = NFe.Transp;
   t.modFrete = c.Cod<TfcModalidadeFrete>("modFrete");
   t.vagao = c.Str("vagao");
   t.balsa = c.Str("balsa");

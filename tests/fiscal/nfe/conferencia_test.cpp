@@ -46,9 +46,6 @@ struct Carga {
   std::vector<std::string> documentos;
   std::vector<std::string> semCodigo;
   std::string xNomeDoEmitente;  // read only when the document is read whole
-  bool operator==(const Carga& outra) const {
-    return erro == outra.erro && documentos == outra.documentos;
-  }
 };
 
 Carga Carregar(const std::string& texto, bool somenteConferencia) {
